@@ -1,0 +1,147 @@
+#pragma once
+// One running game: its scenes, time, input, profile store, random generator, local clock,
+// quality settings, log and engine systems. Several Apps can live in one process; each class's
+// static Instance is kept per App.
+//
+// One frame (Step):
+//   1. time advances; the local clock runs with unscaled time
+//   2. input takes the events injected since the last frame
+//   3. pending Start calls
+//   4. fixed steps of 0.02 s from the scaled frame time: FixedUpdate, then the systems'
+//      FixedStep (the physics step and its contact and trigger events)
+//   5. systems' BeforeUpdate (the canvas routes pointer presses to buttons)
+//   6. Update, then routines, then LateUpdate (the camera follows after everything moved)
+//   7. systems' EndFrame (drawing, sound)
+//   8. end of frame: destruction, then a requested scene load
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Input.h"
+#include "engine/core/LocalClock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Quality.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace vh {
+
+class ProfileStore;
+class GameObject;
+
+using SceneBuilder = std::function<void(Scene&)>;
+// Builds a template's objects in a scene and returns the root.
+using TemplateBuilder = std::function<GameObject&(Scene&)>;
+
+struct AppOptions {
+    uint64_t seed = 1;
+    float frameTime = 1.0f / 60.0f;  // the headless frame time
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    std::string profilePath;         // empty: an in-memory profile
+};
+
+class App {
+public:
+    explicit App(AppOptions options = {});
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // The App whose frame, scene build or call is running on this thread.
+    static App& Current();
+    static App* CurrentOrNull();
+    // Makes this App current for code run from outside its frame (tests, tools).
+    void MakeCurrent();
+
+    // Scenes, in build order.
+    void RegisterScene(std::string name, SceneBuilder builder);
+    int SceneCount() const { return static_cast<int>(sceneDefs.size()); }
+    const std::string& SceneName(int buildIndex) const { return sceneDefs.at(buildIndex).name; }
+    int SceneIndex(std::string_view name) const;  // -1 when unknown
+    // Loads after the current frame (or at once when no frame is running).
+    void LoadScene(std::string_view name);
+    Scene* activeScene() const { return scene.get(); }
+
+    // Templates by name.
+    void RegisterTemplate(std::string name, TemplateBuilder builder);
+    bool HasTemplate(std::string_view name) const;
+    const TemplateBuilder* FindTemplate(std::string_view name) const;
+    // Builds a template outside the scene, unawakened, to read its authored values.
+    Ref<GameObject> PeekTemplate(std::string_view name);
+
+    // Runs one frame of `unscaledSeconds` (the headless frame time when negative).
+    void Step(float unscaledSeconds = -1);
+    void StepFrames(int frames);
+    void StepSeconds(float seconds);
+
+    // Quit as a player would: every component's OnApplicationQuit runs; quitRequested is set.
+    void Quit();
+    void Pause(bool paused);
+    // Opens a link with the system's handler (recorded; the window layer really opens it).
+    void OpenURL(std::string_view url);
+    std::function<void(const std::string&)> urlOpener;
+    std::vector<std::string> openedUrls;
+    bool quitRequested = false;
+
+    // The App's slot for the static Instance of class T.
+    template <class T>
+    Ref<T>& InstanceSlot() {
+        auto& slot = instances[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<Ref<T>>();
+        return *std::static_pointer_cast<Ref<T>>(slot);
+    }
+
+    void Install(std::unique_ptr<EngineSystem> system);
+    template <class T>
+    T* FindSystem() const {
+        for (auto& s : systems)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    ProfileStore& store() { return *profile; }
+    void SetStore(std::unique_ptr<ProfileStore> store);
+
+    Time time;
+    Input input;
+    Random random;
+    LocalClock clock;
+    QualitySettings quality;
+    Log log;
+    AppOptions options;
+    int screenWidth, screenHeight;
+    bool inFrame = false;
+
+private:
+    struct SceneDef {
+        std::string name;
+        SceneBuilder builder;
+    };
+    void DoLoadScene(int buildIndex);
+
+    std::vector<SceneDef> sceneDefs;
+    std::map<std::string, TemplateBuilder, std::less<>> templates;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<Scene> limbo;  // holds peeked templates
+    int pendingLoad = -1;
+    std::map<std::type_index, std::shared_ptr<void>> instances;
+    std::vector<std::unique_ptr<EngineSystem>> systems;
+    std::unique_ptr<ProfileStore> profile;
+};
+
+// The per-App static Instance of a singleton class: `static Ref<T>& Instance() { return
+// InstanceOf<T>(); }`.
+template <class T>
+Ref<T>& InstanceOf() {
+    return App::Current().InstanceSlot<T>();
+}
+
+}  // namespace vh

@@ -1,0 +1,42 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/App.h"
+#include "engine/core/Scene.h"
+
+namespace vh {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner->transform(); }
+Scene& Component::scene() const { return owner->scene(); }
+App& Component::app() const { return owner->app(); }
+
+bool Component::isActiveAndEnabled() const { return isEnabled && !destroyed && owner->activeInHierarchy(); }
+
+void Component::SetEnabled(bool value) {
+    if (isEnabled == value) return;
+    isEnabled = value;
+    if (!awoken || destroyed || !owner->activeInHierarchy()) return;
+    if (value && !enableNotified) {
+        enableNotified = true;
+        OnEnable();
+    } else if (!value && enableNotified) {
+        enableNotified = false;
+        OnDisable();
+    }
+}
+
+void Component::StartRoutine(Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return;
+    if (destroyed || !owner->isLive() || !owner->activeInHierarchy()) {
+        app().log.Warn("a routine was started on the inactive object '" + owner->name + "' and dropped");
+        h.destroy();
+        return;
+    }
+    scene().AddRoutine(*this, h);
+}
+
+void Component::StopAllRoutines() { scene().StopRoutines(*this); }
+
+}  // namespace vh

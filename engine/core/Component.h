@@ -1,0 +1,92 @@
+#pragma once
+// The base of every component. The engine calls the lifecycle methods in the frame order of the
+// App (see App.h); a component is updated only while it is enabled and its object is active.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace vh {
+
+class App;
+class Scene;
+class GameObject;
+class Transform;
+class Collider;
+class Rigidbody;
+struct Collision;
+
+class Component {
+public:
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *owner; }
+    Transform& transform() const;
+    Scene& scene() const;
+    App& app() const;
+
+    bool enabled() const { return isEnabled; }
+    // Enabling or disabling runs OnEnable / OnDisable when the object is active.
+    void SetEnabled(bool value);
+    // Enabled and on an object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+    bool isDestroyed() const { return destroyed; }
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+
+    // Starts a routine: its first step runs now; later steps after the frame's updates.
+    void StartRoutine(Routine routine);
+    // Ends every routine this component started.
+    void StopAllRoutines();
+
+    // Lifecycle, in the order the engine calls them.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnCollisionEnter(const Collision& collision) {}
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnApplicationPause(bool paused) {}
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner = nullptr;
+    bool isEnabled = true;
+    bool awoken = false;
+    bool started = false;
+    bool enableNotified = false;  // OnEnable ran and OnDisable has not
+    bool destroyed = false;
+    bool pendingStart = false;
+    int registryIndex = -1;
+};
+
+}  // namespace vh
+
+#include "engine/core/GameObject.h"
+
+namespace vh {
+template <class T>
+T* Component::GetComponent() const {
+    return owner->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return owner->GetComponentInChildren<T>(includeInactive);
+}
+}  // namespace vh

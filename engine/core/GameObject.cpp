@@ -1,0 +1,53 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/App.h"
+#include "engine/core/Component.h"
+#include "engine/core/Scene.h"
+
+namespace vh {
+
+GameObject::GameObject(Scene& scene, std::string name) : name(std::move(name)), ownerScene(&scene), xform(*this) {}
+
+GameObject::~GameObject() = default;
+
+App& GameObject::app() const { return ownerScene->app(); }
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &xform; t; t = t->parent())
+        if (!t->gameObject().active) return false;
+    return !destroyed;
+}
+
+void GameObject::SetActive(bool value) {
+    if (active == value) return;
+    bool was = activeInHierarchy();
+    active = value;
+    bool now = activeInHierarchy();
+    if (live && was != now) ownerScene->NotifyActivation(*this, now);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->owner = this;
+    components.push_back(std::move(c));
+    if (live && activeInHierarchy()) ownerScene->Awaken(*this);
+    (void)raw;
+}
+
+bool GameObject::IsGone(const Component* c) { return c->isDestroyed(); }
+
+namespace detail {
+std::shared_ptr<GameObject> HolderOf(const GameObject* object) {
+    return const_cast<GameObject*>(object)->shared_from_this();
+}
+std::shared_ptr<GameObject> HolderOf(const Component* component) { return HolderOf(&component->gameObject()); }
+std::shared_ptr<GameObject> HolderOf(const Transform* transform) { return HolderOf(&transform->gameObject()); }
+bool IsAlive(const GameObject* holder, const void* target) {
+    if (!holder || holder->isDestroyed()) return false;
+    for (auto& c : holder->AllComponents())
+        if (c.get() == target) return !c->isDestroyed();
+    return true;
+}
+}  // namespace detail
+
+}  // namespace vh

@@ -1,0 +1,85 @@
+// Small engine services: the random generator, the local clock, input and the log.
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <iostream>
+
+#include "engine/core/Input.h"
+#include "engine/core/LocalClock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+namespace vh {
+
+int Random::Range(int lo, int hi) {
+    if (hi <= lo) return lo;
+    return std::uniform_int_distribution<int>(lo, hi - 1)(engine);
+}
+
+float Random::Range(float lo, float hi) {
+    if (hi <= lo) return lo;
+    // Both ends included: draw on a closed grid of 2^24 steps.
+    constexpr uint32_t steps = 1u << 24;
+    uint32_t k = std::uniform_int_distribution<uint32_t>(0, steps)(engine);
+    return lo + (hi - lo) * (static_cast<float>(k) / static_cast<float>(steps));
+}
+
+LocalClock::LocalClock() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    Set(local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+void LocalClock::Set(int hour, int minute, int second) { secondsOfDay = hour * 3600.0 + minute * 60.0 + second; }
+
+void LocalClock::Advance(double seconds) { secondsOfDay = std::fmod(secondsOfDay + seconds, 86400.0); }
+
+int LocalClock::SecondsOfDay() const { return static_cast<int>(secondsOfDay) % 86400; }
+int LocalClock::Hour() const { return SecondsOfDay() / 3600; }
+int LocalClock::Minute() const { return SecondsOfDay() / 60 % 60; }
+int LocalClock::Second() const { return SecondsOfDay() % 60; }
+
+void Input::PressPointer(Vector2 at) { queue.push_back({Kind::Press, at}); }
+void Input::MovePointer(Vector2 to) { queue.push_back({Kind::Move, to}); }
+void Input::ReleasePointer() { queue.push_back({Kind::Release, position}); }
+void Input::PressBack() { queue.push_back({Kind::Back, {}}); }
+
+void Input::BeginFrame() {
+    down = up = back = false;
+    // Events are applied in order; a press and a release never fall into the same frame, so a
+    // queued tap is held for one frame and released in the next.
+    size_t used = 0;
+    for (; used < queue.size(); ++used) {
+        const Event& e = queue[used];
+        if (e.kind == Kind::Press) {
+            if (down || up) break;
+            down = held = true;
+            position = e.at;
+        } else if (e.kind == Kind::Release) {
+            if (down || up) break;
+            if (held) up = true;
+            held = false;
+        } else if (e.kind == Kind::Move) {
+            position = e.at;
+        } else {
+            back = true;
+        }
+    }
+    queue.erase(queue.begin(), queue.begin() + static_cast<long>(used));
+}
+
+void Log::Write(std::string_view level, std::string_view line) {
+    std::string text = std::string(level) + ": " + std::string(line);
+    if (echo) std::cerr << text << '\n';
+    lines.push_back(std::move(text));
+    while (lines.size() > maxLines) lines.pop_front();
+}
+
+bool Log::Contains(std::string_view text) const {
+    for (auto& l : lines)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace vh

@@ -1,0 +1,379 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/App.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace vh {
+
+Scene::Scene(App& app, std::string name, int buildIndex) : ownerApp(&app), sceneName(std::move(name)), index(buildIndex) {}
+
+Scene::~Scene() {
+    tearingDown = true;
+    auto all = roots;
+    for (auto& root : all) DestroyTree(*root);
+    for (auto& r : routines)
+        if (r.handle) r.handle.destroy();
+    routines.clear();
+    delayed.clear();
+    destroyQueue.clear();
+    extensions.clear();
+    roots.clear();
+}
+
+GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::make_shared<GameObject>(*this, std::move(name));
+    object->live = buildDepth == 0;
+    if (parent) {
+        object->xform.parentTransform = &parent->transform();
+        parent->transform().children.push_back(object);
+    } else {
+        roots.push_back(object);
+    }
+    return *object;
+}
+
+Ref<GameObject> Scene::Instantiate(std::string_view templateName, GameObject* parent) {
+    const TemplateBuilder* builder = ownerApp->FindTemplate(templateName);
+    if (!builder) {
+        ownerApp->log.Error("no template named '" + std::string(templateName) + "'");
+        return nullptr;
+    }
+    ++buildDepth;
+    GameObject& root = (*builder)(*this);
+    --buildDepth;
+    if (parent) root.transform().SetParent(&parent->transform(), false);
+    if (buildDepth == 0) Awaken(root);
+    return Ref<GameObject>(root);
+}
+
+Ref<GameObject> Scene::Instantiate(std::string_view templateName, Vector3 position, Quaternion rotation,
+                                   GameObject* parent) {
+    const TemplateBuilder* builder = ownerApp->FindTemplate(templateName);
+    if (!builder) {
+        ownerApp->log.Error("no template named '" + std::string(templateName) + "'");
+        return nullptr;
+    }
+    ++buildDepth;
+    GameObject& root = (*builder)(*this);
+    if (parent) root.transform().SetParent(&parent->transform(), false);
+    root.transform().SetPositionAndRotation(position, rotation);
+    --buildDepth;
+    if (buildDepth == 0) Awaken(root);
+    return Ref<GameObject>(root);
+}
+
+void Scene::Awaken(GameObject& object) {
+    object.live = true;
+    if (!object.activeInHierarchy()) {
+        // Inactive parts are made live; their components wake when activated.
+        for (auto& child : object.xform.children) {
+            child->live = true;
+            Awaken(*child);
+        }
+        return;
+    }
+    AwakenComponents(object);
+    auto children = object.xform.children;
+    for (auto& child : children) Awaken(*child);
+}
+
+void Scene::AwakenComponents(GameObject& object) {
+    // Index loop: Awake may add further components to the same object.
+    for (size_t i = 0; i < object.components.size(); ++i) {
+        Component* c = object.components[i].get();
+        if (c->destroyed) continue;
+        if (!c->awoken) {
+            c->awoken = true;
+            Register(*c);
+            c->Awake();
+        }
+        if (c->isEnabled && !c->enableNotified && !c->destroyed && object.activeInHierarchy()) {
+            c->enableNotified = true;
+            c->OnEnable();
+        }
+    }
+}
+
+void Scene::Register(Component& c) {
+    c.registryIndex = static_cast<int>(registry.size());
+    registry.push_back(&c);
+    c.pendingStart = true;
+    pendingStarts.push_back(&c);
+}
+
+void Scene::NotifyActivation(GameObject& object, bool nowActive, bool changeRoot) {
+    // Below the object whose state changed, inactive parts keep their own state.
+    if (!changeRoot && !object.active) return;
+    if (nowActive) {
+        object.live = true;
+        AwakenComponents(object);
+    } else {
+        for (auto& c : object.components) {
+            if (c->enableNotified && !c->destroyed) {
+                c->enableNotified = false;
+                c->OnDisable();
+            }
+            StopRoutines(*c);
+        }
+    }
+    auto children = object.xform.children;
+    for (auto& child : children) NotifyActivation(*child, nowActive, false);
+}
+
+void Scene::Destroy(GameObject& object, float delay) {
+    if (object.destroyed || object.destroyPending) return;
+    if (delay > 0) {
+        delayed.push_back({object.shared_from_this(), ownerApp->time.time + delay});
+        return;
+    }
+    object.destroyPending = true;
+    destroyQueue.push_back(object.shared_from_this());
+}
+
+void Scene::Destroy(Component& component) {
+    if (!component.destroyed) componentDestroyQueue.push_back(&component);
+}
+
+void Scene::DestroyImmediate(GameObject& object) { DestroyTree(object); }
+
+void Scene::DestroyComponentNow(Component& c) {
+    if (c.destroyed) return;
+    if (c.enableNotified) {
+        c.enableNotified = false;
+        c.OnDisable();
+    }
+    if (c.awoken) c.OnDestroy();
+    StopRoutines(c);
+    c.destroyed = true;
+    if (c.registryIndex >= 0 && c.registryIndex < static_cast<int>(registry.size()) && registry[c.registryIndex] == &c)
+        registry[c.registryIndex] = nullptr;
+    registryDirty = true;
+}
+
+void Scene::DestroyTree(GameObject& object) {
+    if (object.destroyed) return;
+    std::shared_ptr<GameObject> keep = object.shared_from_this();
+    auto children = object.xform.children;
+    for (auto& child : children) DestroyTree(*child);
+    for (auto& c : object.components) DestroyComponentNow(*c);
+    object.destroyed = true;
+    if (Transform* p = object.xform.parentTransform) {
+        auto& siblings = p->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), keep), siblings.end());
+    } else {
+        DetachRoot(object);
+    }
+}
+
+void Scene::DetachRoot(GameObject& object) {
+    roots.erase(std::remove_if(roots.begin(), roots.end(), [&](auto& r) { return r.get() == &object; }), roots.end());
+}
+
+void Scene::Adopt(std::shared_ptr<GameObject> object) {
+    if (std::find(roots.begin(), roots.end(), object) == roots.end()) roots.push_back(object);
+    if (&object->scene() == this) return;
+    // A survivor of a scene load: it and its parts now belong to this scene.
+    std::function<void(GameObject&)> move = [&](GameObject& o) {
+        o.ownerScene = this;
+        for (auto& c : o.components)
+            if (c->awoken && !c->destroyed) {
+                c->registryIndex = static_cast<int>(registry.size());
+                registry.push_back(c.get());
+                if (!c->started) pendingStarts.push_back(c.get());
+            }
+        for (auto& child : o.xform.children) move(*child);
+    };
+    move(*object);
+}
+
+void Scene::DontDestroyOnLoad(GameObject& object) { object.transform().root().gameObject().survivesLoad = true; }
+
+std::vector<std::shared_ptr<GameObject>> Scene::TakeSurvivors() {
+    std::vector<std::shared_ptr<GameObject>> out;
+    for (auto& r : roots)
+        if (r->survivesLoad && !r->destroyed) out.push_back(r);
+    for (auto& s : out) {
+        DetachRoot(*s);
+        std::function<void(GameObject&)> unregister = [&](GameObject& o) {
+            for (auto& c : o.components) {
+                if (c->registryIndex >= 0 && c->registryIndex < static_cast<int>(registry.size()) &&
+                    registry[c->registryIndex] == c.get())
+                    registry[c->registryIndex] = nullptr;
+                pendingStarts.erase(std::remove(pendingStarts.begin(), pendingStarts.end(), c.get()), pendingStarts.end());
+            }
+            for (auto& child : o.xform.children) unregister(*child);
+        };
+        unregister(*s);
+    }
+    registryDirty = true;
+    return out;
+}
+
+void Scene::RunPendingStarts() {
+    std::vector<Component*> keep;
+    for (size_t i = 0; i < pendingStarts.size(); ++i) {
+        Component* c = pendingStarts[i];
+        if (c->destroyed || c->started) continue;
+        if (!c->isActiveAndEnabled()) {
+            keep.push_back(c);
+            continue;
+        }
+        c->started = true;
+        c->pendingStart = false;
+        c->Start();
+    }
+    pendingStarts.swap(keep);
+}
+
+void Scene::RunFixedUpdate() {
+    for (size_t i = 0, n = registry.size(); i < n; ++i)
+        if (Component* c = registry[i]; c && c->started && c->isActiveAndEnabled()) c->FixedUpdate();
+}
+
+void Scene::RunUpdate() {
+    for (size_t i = 0, n = registry.size(); i < n; ++i)
+        if (Component* c = registry[i]; c && c->started && c->isActiveAndEnabled()) c->Update();
+}
+
+void Scene::RunLateUpdate() {
+    for (size_t i = 0, n = registry.size(); i < n; ++i)
+        if (Component* c = registry[i]; c && c->started && c->isActiveAndEnabled()) c->LateUpdate();
+}
+
+void Scene::BroadcastQuit() {
+    for (size_t i = 0, n = registry.size(); i < n; ++i)
+        if (Component* c = registry[i]; c && c->isActiveAndEnabled()) c->OnApplicationQuit();
+}
+
+void Scene::BroadcastPause(bool paused) {
+    for (size_t i = 0, n = registry.size(); i < n; ++i)
+        if (Component* c = registry[i]; c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+}
+
+void Scene::AddRoutine(Component& owner, Routine::Handle handle) {
+    routines.push_back({&owner, handle});
+    ResumeRoutine(routines.size() - 1);
+}
+
+void Scene::ResumeRoutine(size_t i) {
+    routines[i].running = true;
+    Routine::Handle h = routines[i].handle;
+    h.resume();
+    // The list may have grown while the routine ran.
+    RoutineEntry& entry = routines[i];
+    entry.running = false;
+    if (h.done() || entry.stopped) {
+        h.destroy();
+        entry.handle = nullptr;
+    }
+}
+
+void Scene::StopRoutines(const Component& owner) {
+    for (auto& r : routines) {
+        if (r.owner != &owner || !r.handle) continue;
+        if (r.running) {
+            r.stopped = true;
+        } else {
+            r.handle.destroy();
+            r.handle = nullptr;
+        }
+    }
+}
+
+void Scene::RunRoutines() {
+    const Time& t = ownerApp->time;
+    constexpr double epsilon = 1e-6;
+    for (size_t i = 0, n = routines.size(); i < n; ++i) {
+        RoutineEntry& r = routines[i];
+        if (!r.handle || r.stopped) continue;
+        const RoutineWait& w = r.handle.promise().wait;
+        bool ready = false;
+        switch (w.kind) {
+            case RoutineWait::Kind::Scaled: ready = t.time + epsilon >= w.until; break;
+            case RoutineWait::Kind::Unscaled: ready = t.unscaledTime + epsilon >= w.until; break;
+            case RoutineWait::Kind::Frame: ready = t.frameCount > w.frame; break;
+            case RoutineWait::Kind::None: ready = true; break;
+        }
+        if (ready) ResumeRoutine(i);
+    }
+}
+
+void Scene::RunEndOfFrame() {
+    double now = ownerApp->time.time;
+    for (size_t i = 0; i < delayed.size();) {
+        if (now + 1e-6 >= delayed[i].at) {
+            auto object = delayed[i].object;
+            delayed.erase(delayed.begin() + static_cast<long>(i));
+            if (!object->destroyed && !object->destroyPending) {
+                object->destroyPending = true;
+                destroyQueue.push_back(object);
+            }
+        } else {
+            ++i;
+        }
+    }
+    // OnDestroy handlers may destroy more; run until the queues are empty.
+    while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
+        auto objects = std::move(destroyQueue);
+        destroyQueue.clear();
+        auto parts = std::move(componentDestroyQueue);
+        componentDestroyQueue.clear();
+        for (Component* c : parts) DestroyComponentNow(*c);
+        for (auto& o : objects) DestroyTree(*o);
+    }
+    Compact();
+}
+
+void Scene::Compact() {
+    routines.erase(std::remove_if(routines.begin(), routines.end(), [](const RoutineEntry& r) { return !r.handle; }),
+                   routines.end());
+    if (!registryDirty) return;
+    registryDirty = false;
+    size_t out = 0;
+    for (size_t i = 0; i < registry.size(); ++i) {
+        if (!registry[i]) continue;
+        registry[i]->registryIndex = static_cast<int>(out);
+        registry[out++] = registry[i];
+    }
+    registry.resize(out);
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+    GameObject* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (!found && o.name == name) found = &o;
+    });
+    return found;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (!found && o.tag == tag) found = &o;
+    });
+    return found;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    ForEachObject([&](GameObject& o) {
+        if (o.tag == tag) out.push_back(&o);
+    });
+    return out;
+}
+
+void Scene::ForEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive) const {
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        if (o.destroyed || !o.live) return;
+        if (!includeInactive && !o.active) return;
+        visit(o);
+        for (auto& child : o.xform.children) walk(*child);
+    };
+    auto all = roots;
+    for (auto& r : all) walk(*r);
+}
+
+}  // namespace vh

@@ -1,0 +1,152 @@
+#pragma once
+// A loaded scene: its objects, the registry of their components in creation order, their
+// routines, the destruction queue, and per-scene extensions such as the physics world.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Component.h"
+
+namespace vh {
+
+class App;
+class GameObject;
+class Component;
+
+// Something a scene owns besides its objects (the physics world, the canvas state). It is
+// destroyed after every object of the scene.
+class SceneExtension {
+public:
+    virtual ~SceneExtension() = default;
+};
+
+class Scene {
+public:
+    Scene(App& app, std::string name, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    App& app() const { return *ownerApp; }
+    const std::string& name() const { return sceneName; }
+    int buildIndex() const { return index; }
+
+    // A new object at the root, or under `parent`. While a scene or template is being built the
+    // object stays unawakened until the build completes; at run time it is live at once.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Spawns the template registered as `templateName` at a world pose, under `parent` if given.
+    // Its components' Awake has run when this returns. Unknown names log a line and give null.
+    Ref<GameObject> Instantiate(std::string_view templateName, Vector3 position, Quaternion rotation,
+                                GameObject* parent = nullptr);
+    // Spawns at the template's own pose.
+    Ref<GameObject> Instantiate(std::string_view templateName, GameObject* parent = nullptr);
+
+    // Destroys at the end of this frame, or after `delay` scaled seconds.
+    void Destroy(GameObject& object, float delay = 0);
+    void Destroy(Component& component);
+    // Destroys now: OnDisable and OnDestroy run before this returns.
+    void DestroyImmediate(GameObject& object);
+    // Keeps the object (a root) through scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Active objects only, as a player's scene holds them.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType() const {
+        for (Component* c : registry)
+            if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (Component* c : registry)
+            if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) out.push_back(t);
+        return out;
+    }
+    // Every object at the root, active or not.
+    const std::vector<std::shared_ptr<GameObject>>& Roots() const { return roots; }
+    // Calls `visit` for every live object, depth first, parents before children.
+    void ForEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive = false) const;
+
+    // A per-scene extension of type T, made on first use with T(Scene&).
+    template <class T>
+    T& Extension() {
+        auto& slot = extensions[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<T>(*this);
+        return static_cast<T&>(*slot);
+    }
+    template <class T>
+    T* FindExtension() const {
+        auto it = extensions.find(std::type_index(typeid(T)));
+        return it == extensions.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // Frame phases, called by the App in its frame order.
+    void RunPendingStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void RunRoutines();
+    void RunEndOfFrame();
+    void BroadcastQuit();
+    void BroadcastPause(bool paused);
+
+    // Used by Component::StartRoutine.
+    void AddRoutine(Component& owner, Routine::Handle handle);
+    void StopRoutines(const Component& owner);
+    // Objects under construction stay unawakened until this drops back to 0.
+    int buildDepth = 0;
+    // Makes a built object and everything below it live: Awake and OnEnable where active.
+    void Awaken(GameObject& object);
+    // Takes in survivors from the previous scene.
+    void Adopt(std::shared_ptr<GameObject> survivor);
+    std::vector<std::shared_ptr<GameObject>> TakeSurvivors();
+
+    // Registry hooks used by GameObject.
+    void Register(Component& c);
+    void NotifyActivation(GameObject& object, bool nowActive, bool changeRoot = true);
+    void DestroyTree(GameObject& object);
+    void DestroyComponentNow(Component& c);
+    void DetachRoot(GameObject& object);
+
+private:
+    struct RoutineEntry {
+        Component* owner;
+        Routine::Handle handle;
+        bool running = false;
+        bool stopped = false;
+    };
+    struct DelayedDestroy {
+        std::shared_ptr<GameObject> object;
+        double at;
+    };
+    void AwakenComponents(GameObject& object);
+    void ResumeRoutine(size_t index);
+    void Compact();
+
+    App* ownerApp;
+    std::string sceneName;
+    int index;
+    std::vector<std::shared_ptr<GameObject>> roots;
+    std::vector<Component*> registry;         // creation order; null where destroyed
+    std::vector<Component*> pendingStarts;    // awakened, Start not yet run
+    std::vector<RoutineEntry> routines;
+    std::vector<std::shared_ptr<GameObject>> destroyQueue;
+    std::vector<Component*> componentDestroyQueue;
+    std::vector<DelayedDestroy> delayed;
+    std::map<std::type_index, std::unique_ptr<SceneExtension>> extensions;
+    bool registryDirty = false;
+    bool tearingDown = false;
+};
+
+}  // namespace vh

@@ -1,0 +1,119 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/core/App.h"
+#include "engine/ui/CanvasSystem.h"
+
+namespace vh {
+
+float Canvas::ScaleFactor() const {
+    const App& a = app();
+    float sx = static_cast<float>(a.screenWidth) / referenceResolution.x;
+    float sy = static_cast<float>(a.screenHeight) / referenceResolution.y;
+    return std::sqrt(sx * sy);
+}
+
+Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+
+Rect RectTransform::ScreenRect() const {
+    Canvas* c = canvas();
+    float scale = c ? c->ScaleFactor() : 1.0f;
+    Rect parentRect{0, 0, static_cast<float>(app().screenWidth), static_cast<float>(app().screenHeight)};
+    if (Transform* p = transform().parent())
+        if (auto* pr = p->gameObject().GetComponent<RectTransform>()) parentRect = pr->ScreenRect();
+    if (gameObject().GetComponent<Canvas>()) return parentRect;
+
+    Vector2 lo{parentRect.x + anchorMin.x * parentRect.width, parentRect.y + anchorMin.y * parentRect.height};
+    Vector2 hi{parentRect.x + anchorMax.x * parentRect.width, parentRect.y + anchorMax.y * parentRect.height};
+    Vector3 s = transform().localScale();
+    Vector2 size{((hi.x - lo.x) + sizeDelta.x * scale) * s.x, ((hi.y - lo.y) + sizeDelta.y * scale) * s.y};
+    Vector2 pivotAt{lo.x + (hi.x - lo.x) * pivot.x + anchoredPosition.x * scale,
+                    lo.y + (hi.y - lo.y) * pivot.y + anchoredPosition.y * scale};
+    return {pivotAt.x - size.x * pivot.x, pivotAt.y - size.y * pivot.y, size.x, size.y};
+}
+
+Vector2 RectTransform::Size() const {
+    Canvas* c = canvas();
+    float scale = c ? c->ScaleFactor() : 1.0f;
+    Rect r = ScreenRect();
+    return {r.width / scale, r.height / scale};
+}
+
+bool Button::Click() {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    // Listeners may change the list (a panel rebinds its buttons); run a copy.
+    auto run = listeners;
+    for (auto& action : run) action();
+    return true;
+}
+
+std::string Button::Label() const {
+    if (Text* t = gameObject().GetComponentInChildren<Text>()) return t->text;
+    return "";
+}
+
+void InputField::SetText(std::string value) {
+    if (characterLimit > 0 && static_cast<int>(value.size()) > characterLimit) value.resize(characterLimit);
+    text = std::move(value);
+    if (onValueChanged) onValueChanged(text);
+}
+
+void InputField::Update() {
+    if (textComponent) textComponent->text = text;
+    if (placeholder) placeholder->gameObject().SetActive(text.empty() && !focused);
+}
+
+namespace {
+// Depth first in draw order; the last hit wins.
+void Visit(GameObject& o, Vector2 p, Graphic*& hit) {
+    if (!o.activeSelf()) return;
+    for (Graphic* g : o.GetComponents<Graphic>())
+        if (g->raycastTarget && g->enabled() && g->color.a > 0.001f)
+            if (auto* rt = o.GetComponent<RectTransform>(); rt && rt->ScreenRect().Contains(p)) hit = g;
+    for (int i = 0; i < o.transform().childCount(); ++i) Visit(o.transform().GetChild(i).gameObject(), p, hit);
+}
+}  // namespace
+
+Graphic* CanvasSystem::HitTest(Scene& scene, Vector2 p) {
+    std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    Graphic* hit = nullptr;
+    for (Canvas* c : canvases) {
+        // Only root canvases; nested ones are visited with their parent.
+        if (c->transform().parent() && c->transform().parent()->gameObject().GetComponentInParent<Canvas>()) continue;
+        Visit(c->gameObject(), p, hit);
+    }
+    return hit;
+}
+
+void CanvasSystem::SceneLoaded(Scene&) { pressedButton.Reset(); }
+
+void CanvasSystem::BeforeUpdate(Scene& scene) {
+    Input& input = scene.app().input;
+    if (input.PointerDown()) {
+        Graphic* hit = HitTest(scene, input.PointerPosition());
+        pointerOverCanvas = hit != nullptr;
+        Button* button = hit ? hit->gameObject().GetComponentInParent<Button>() : nullptr;
+        pressedButton = button && button->interactable ? button : nullptr;
+        if (pressedButton) pressedButton->pressed = true;
+        InputField* field = hit ? hit->gameObject().GetComponentInParent<InputField>() : nullptr;
+        for (InputField* f : scene.FindObjectsOfType<InputField>()) {
+            bool now = f == field && f->interactable;
+            if (f->focused && !now && f->onEndEdit) f->onEndEdit(f->text);
+            f->focused = now;
+        }
+    }
+    if (input.PointerUp()) {
+        if (pressedButton) {
+            pressedButton->pressed = false;
+            Graphic* hit = HitTest(scene, input.PointerPosition());
+            Button* under = hit ? hit->gameObject().GetComponentInParent<Button>() : nullptr;
+            if (under == pressedButton.Get()) under->Click();
+        }
+        pressedButton.Reset();
+    }
+}
+
+}  // namespace vh

@@ -1,0 +1,364 @@
+// The object model: lifecycle and frame order, routines, handles, destruction, scene loads.
+#include <gtest/gtest.h>
+
+#include "engine/core/App.h"
+
+using namespace vh;
+
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+// Writes every lifecycle call it receives into the journal, prefixed with its label.
+class Probe : public Component {
+public:
+    std::string label = "p";
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void OnApplicationQuit() override { Note("Quit"); }
+    void Note(const std::string& what) {
+        if (journal) journal->push_back(label + "." + what);
+    }
+};
+
+class JournalTest : public ::testing::Test {
+protected:
+    void SetUp() override { journal = &lines; }
+    void TearDown() override { journal = nullptr; }
+    std::vector<std::string> lines;
+    App app;
+};
+
+TEST_F(JournalTest, SceneLoadAwakesEveryObjectBeforeAnyStartAndFollowsFrameOrder) {
+    app.RegisterScene("S", [](Scene& s) {
+        s.CreateObject("a").AddComponent<Probe>().label = "a";
+        s.CreateObject("b").AddComponent<Probe>().label = "b";
+    });
+    app.LoadScene("S");
+    EXPECT_EQ(lines, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+    lines.clear();
+    app.Step(0.02f);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate", "a.Update",
+                                               "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
+TEST_F(JournalTest, SpawnAwakesBeforeReturningAndStartsBeforeFirstUpdate) {
+    app.RegisterTemplate("T", [](Scene& s) -> GameObject& {
+        auto& o = s.CreateObject("t");
+        o.AddComponent<Probe>().label = "t";
+        return o;
+    });
+    app.RegisterScene("S", [](Scene&) {});
+    app.LoadScene("S");
+    Ref<GameObject> t = app.activeScene()->Instantiate("T", {1, 2, 3}, Quaternion::Identity());
+    EXPECT_EQ(lines, (std::vector<std::string>{"t.Awake", "t.OnEnable"}));
+    EXPECT_EQ(t->transform().position(), Vector3(1, 2, 3));
+    lines.clear();
+    app.Step(0.01f);  // no fixed step in a frame shorter than 0.02 s
+    EXPECT_EQ(lines, (std::vector<std::string>{"t.Start", "t.Update", "t.LateUpdate"}));
+}
+
+TEST_F(JournalTest, InactiveObjectWakesOnlyWhenActivated) {
+    Probe* probe = nullptr;
+    app.RegisterScene("S", [&](Scene& s) {
+        auto& o = s.CreateObject("o");
+        probe = &o.AddComponent<Probe>();
+        o.SetActive(false);
+    });
+    app.LoadScene("S");
+    app.StepFrames(2);
+    EXPECT_TRUE(lines.empty());
+    probe->gameObject().SetActive(true);
+    EXPECT_EQ(lines, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+    lines.clear();
+    probe->gameObject().SetActive(false);
+    app.Step(0.02f);
+    EXPECT_EQ(lines, (std::vector<std::string>{"p.OnDisable"}));
+}
+
+TEST_F(JournalTest, DisabledComponentGetsNoUpdates) {
+    Probe* probe = nullptr;
+    app.RegisterScene("S", [&](Scene& s) { probe = &s.CreateObject("o").AddComponent<Probe>(); });
+    app.LoadScene("S");
+    probe->SetEnabled(false);
+    lines.clear();
+    app.StepFrames(3);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(JournalTest, QuitRunsEveryQuitHandler) {
+    app.RegisterScene("S", [&](Scene& s) {
+        s.CreateObject("a").AddComponent<Probe>().label = "a";
+        s.CreateObject("b").AddComponent<Probe>().label = "b";
+    });
+    app.LoadScene("S");
+    lines.clear();
+    app.Quit();
+    EXPECT_EQ(lines, (std::vector<std::string>{"a.Quit", "b.Quit"}));
+    EXPECT_TRUE(app.quitRequested);
+}
+
+// Counts how far its routine got.
+class Waiter : public Component {
+public:
+    int steps = 0;
+    bool realtime = false;
+    Routine Run() {
+        ++steps;
+        if (realtime)
+            co_await WaitRealtimeSeconds{1.0f};
+        else
+            co_await WaitSeconds{1.0f};
+        ++steps;
+        co_await NextFrame{};
+        ++steps;
+    }
+};
+
+class RoutineTest : public ::testing::TestWithParam<std::tuple<bool, float, int>> {};
+
+TEST_P(RoutineTest, WaitsFollowTheirClock) {
+    auto [realtime, timeScale, stepsAfterOneSecond] = GetParam();
+    App app;
+    Waiter* w = nullptr;
+    app.RegisterScene("S", [&](Scene& s) { w = &s.CreateObject("w").AddComponent<Waiter>(); });
+    app.LoadScene("S");
+    w->realtime = realtime;
+    app.time.timeScale = timeScale;
+    w->StartRoutine(w->Run());
+    EXPECT_EQ(w->steps, 1);  // the first step runs inside the start
+    app.StepFrames(59);
+    EXPECT_EQ(w->steps, 1);
+    app.StepFrames(1);  // one second of frames at 1/60 s
+    EXPECT_EQ(w->steps, stepsAfterOneSecond);
+    app.StepFrames(1);
+    EXPECT_EQ(w->steps, stepsAfterOneSecond == 2 ? 3 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, RoutineTest,
+                         ::testing::Values(std::make_tuple(false, 1.0f, 2),  // scaled, normal time
+                                           std::make_tuple(false, 0.0f, 1),  // scaled, stopped time
+                                           std::make_tuple(true, 0.0f, 2),   // unscaled, stopped time
+                                           std::make_tuple(true, 1.0f, 2)));
+
+TEST(Routines, EndWithTheirObject) {
+    App app;
+    Waiter* w = nullptr;
+    app.RegisterScene("S", [&](Scene& s) { w = &s.CreateObject("w").AddComponent<Waiter>(); });
+    app.LoadScene("S");
+    w->StartRoutine(w->Run());
+    Ref<Waiter> ref(w);
+    app.activeScene()->Destroy(w->gameObject());
+    app.StepFrames(120);
+    EXPECT_EQ(ref->steps, 1);
+}
+
+TEST(Routines, EndWhenTheirObjectIsDeactivated) {
+    App app;
+    Waiter* w = nullptr;
+    app.RegisterScene("S", [&](Scene& s) { w = &s.CreateObject("w").AddComponent<Waiter>(); });
+    app.LoadScene("S");
+    w->StartRoutine(w->Run());
+    w->gameObject().SetActive(false);
+    w->gameObject().SetActive(true);
+    app.StepFrames(120);
+    EXPECT_EQ(w->steps, 1);
+}
+
+class Score : public Component {
+public:
+    int value = 0;
+};
+
+TEST(Handles, TestFalseAfterDestructionAndKeepLastValues) {
+    App app;
+    app.RegisterScene("S", [](Scene& s) { s.CreateObject("gun").AddComponent<Score>().value = 7; });
+    app.LoadScene("S");
+    Ref<Score> score(app.activeScene()->Find("gun")->GetComponent<Score>());
+    Ref<GameObject> object(&score->gameObject());
+    app.activeScene()->Destroy(*object);
+    EXPECT_TRUE(score);  // destruction happens at the end of the frame
+    app.Step();
+    EXPECT_FALSE(score);
+    EXPECT_FALSE(object);
+    EXPECT_EQ(score->value, 7);
+    EXPECT_EQ(app.activeScene()->Find("gun"), nullptr);
+}
+
+TEST(Handles, DelayedDestructionWaitsScaledTime) {
+    App app;
+    app.RegisterScene("S", [](Scene& s) { s.CreateObject("fx"); });
+    app.LoadScene("S");
+    Ref<GameObject> fx(app.activeScene()->Find("fx"));
+    app.activeScene()->Destroy(*fx, 1.0f);
+    app.StepFrames(59);
+    EXPECT_TRUE(fx);
+    app.StepFrames(1);
+    EXPECT_FALSE(fx);
+}
+
+// Keeps the first copy through scene loads and removes later ones, as the sound manager does.
+class Keeper : public Component {
+public:
+    static Ref<Keeper>& Instance() { return InstanceOf<Keeper>(); }
+    int marker = 0;
+    void Awake() override {
+        if (Instance()) {
+            scene().Destroy(gameObject());
+            return;
+        }
+        Instance() = this;
+        scene().DontDestroyOnLoad(gameObject());
+    }
+};
+
+TEST(SceneLoads, TakeEffectAfterTheFrameAndKeepTheFirstSurvivor) {
+    App app;
+    app.RegisterScene("A", [](Scene& s) {
+        s.CreateObject("keeper").AddComponent<Keeper>();
+        s.CreateObject("onlyA");
+    });
+    app.RegisterScene("B", [](Scene& s) {
+        s.CreateObject("keeper").AddComponent<Keeper>();
+        s.CreateObject("onlyB");
+    });
+    app.LoadScene("A");
+    Keeper::Instance()->marker = 42;
+    app.LoadScene("B");  // outside a frame: at once
+    app.Step();
+    EXPECT_EQ(app.activeScene()->name(), "B");
+    EXPECT_EQ(app.activeScene()->buildIndex(), 1);
+    EXPECT_EQ(Keeper::Instance()->marker, 42);
+    EXPECT_EQ(app.activeScene()->FindObjectsOfType<Keeper>().size(), 1u);
+    EXPECT_EQ(app.activeScene()->Find("onlyA"), nullptr);
+    ASSERT_NE(app.activeScene()->Find("onlyB"), nullptr);
+}
+
+// Asks for a scene load from its update and notes what happens in the same frame.
+class Loader : public Component {
+public:
+    bool ranAfterRequest = false;
+    bool requested = false;
+    void Update() override {
+        if (requested) return;
+        requested = true;
+        app().LoadScene("B");
+    }
+    void LateUpdate() override { ranAfterRequest = requested; }
+};
+
+TEST(SceneLoads, RequestedInAFrameHappenAfterIt) {
+    App app;
+    app.RegisterScene("A", [](Scene& s) { s.CreateObject("l").AddComponent<Loader>(); });
+    app.RegisterScene("B", [](Scene&) {});
+    app.LoadScene("A");
+    Ref<Loader> loader(app.activeScene()->FindObjectOfType<Loader>());
+    app.Step();
+    EXPECT_TRUE(loader->ranAfterRequest);
+    EXPECT_EQ(app.activeScene()->name(), "B");
+    EXPECT_FALSE(loader);
+    EXPECT_FLOAT_EQ(app.time.TimeSinceLevelLoad(), 0.0f);
+}
+
+TEST(Hierarchy, ReparentingKeepsTheWorldPoseAndPathsFindChildren) {
+    App app;
+    app.RegisterScene("S", [](Scene& s) {
+        auto& canvas = s.CreateObject("Canvas");
+        auto& heart = s.CreateObject("Heart", &canvas);
+        s.CreateObject("HPText", &heart);
+        auto& a = s.CreateObject("a");
+        a.transform().SetPosition({1, 0, 0});
+        a.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+        a.transform().SetLocalScale({2, 2, 2});
+        s.CreateObject("b").transform().SetPosition({3, 4, 5});
+    });
+    app.LoadScene("S");
+    Scene& s = *app.activeScene();
+    ASSERT_NE(s.Find("Canvas")->transform().Find("Heart/HPText"), nullptr);
+    EXPECT_EQ(s.Find("Canvas")->transform().Find("Heart/Nope"), nullptr);
+
+    Transform& b = s.Find("b")->transform();
+    b.SetParent(&s.Find("a")->transform());
+    Vector3 p = b.position();
+    EXPECT_NEAR(p.x, 3, 1e-4);
+    EXPECT_NEAR(p.y, 4, 1e-4);
+    EXPECT_NEAR(p.z, 5, 1e-4);
+    Vector3 local = b.localPosition();  // (2, 4, 5) from a, turned 90° and scaled 2
+    EXPECT_NEAR(local.x, -2.5f, 1e-4);
+    EXPECT_NEAR(local.y, 2.0f, 1e-4);
+    EXPECT_NEAR(local.z, 1.0f, 1e-4);
+    EXPECT_EQ(s.Roots().size(), 2u);
+    b.SetParent(nullptr);
+    EXPECT_NEAR(b.position().z, 5, 1e-4);
+    EXPECT_EQ(s.Roots().size(), 3u);
+}
+
+TEST(Time, TimeScaleOutlivesSceneLoadsAndStopsFixedSteps) {
+    App app;
+    struct Counter : Component {
+        int fixed = 0;
+        void FixedUpdate() override { ++fixed; }
+    };
+    app.RegisterScene("S", [](Scene& s) { s.CreateObject("c").AddComponent<Counter>(); });
+    app.LoadScene("S");
+    app.time.timeScale = 0;
+    app.LoadScene("S");
+    app.StepFrames(30);
+    EXPECT_EQ(app.activeScene()->FindObjectOfType<Counter>()->fixed, 0);
+    EXPECT_FLOAT_EQ(app.time.timeScale, 0.0f);
+    app.time.timeScale = 1;
+    app.StepFrames(60);  // one second: 50 steps of 0.02 s
+    EXPECT_EQ(app.activeScene()->FindObjectOfType<Counter>()->fixed, 50);
+}
+
+TEST(InputEvents, TapIsDownOneFrameAndUpTheNext) {
+    App app;
+    app.input.PressPointer({10, 20});
+    app.input.ReleasePointer();
+    app.Step();
+    EXPECT_TRUE(app.input.PointerDown());
+    EXPECT_TRUE(app.input.PointerHeld());
+    EXPECT_FALSE(app.input.PointerUp());
+    app.Step();
+    EXPECT_FALSE(app.input.PointerDown());
+    EXPECT_TRUE(app.input.PointerUp());
+    app.Step();
+    EXPECT_FALSE(app.input.PointerUp());
+    EXPECT_EQ(app.input.PointerPosition(), Vector2(10, 20));
+}
+
+TEST(RandomDraws, IntegerRangesExcludeTheUpperBoundAndFollowTheSeed) {
+    Random a(5), b(5);
+    bool sawLow = false;
+    for (int i = 0; i < 1000; ++i) {
+        int v = a.Range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);
+        sawLow |= v == 0;
+        ASSERT_EQ(v, b.Range(0, 3));
+    }
+    EXPECT_TRUE(sawLow);
+    EXPECT_EQ(a.Range(4, 4), 4);
+    for (int i = 0; i < 1000; ++i) {
+        float f = a.Range(-1.0f, 1.0f);
+        ASSERT_GE(f, -1.0f);
+        ASSERT_LE(f, 1.0f);
+    }
+}
+
+TEST(Clock, RunsWithFrameTimeAndWrapsAtMidnight) {
+    App app;
+    app.clock.Set(23, 59, 59);
+    app.StepFrames(61);
+    EXPECT_EQ(app.clock.Hour(), 0);
+    EXPECT_EQ(app.clock.Minute(), 0);
+    EXPECT_EQ(app.clock.Second(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The canvas model: layout from the reference resolution and the click rules of buttons.
+#include <gtest/gtest.h>
+
+#include "engine/core/App.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasSystem.h"
+
+using namespace vh;
+
+namespace {
+
+class CanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.Install(std::make_unique<CanvasSystem>());
+        app.RegisterScene("S", [this](Scene& s) {
+            auto& canvas = s.CreateObject("Canvas");
+            canvas.AddComponent<Canvas>();
+            canvas.AddComponent<RectTransform>();
+            panel = &s.CreateObject("panel", &canvas);
+            auto& prt = panel->AddComponent<RectTransform>();
+            prt.anchorMin = {0, 0};
+            prt.anchorMax = {1, 1};
+            prt.sizeDelta = {0, 0};
+            auto& b = s.CreateObject("OK", panel);
+            auto& rt = b.AddComponent<RectTransform>();
+            rt.anchoredPosition = {200, -100};
+            rt.sizeDelta = {160, 60};
+            b.AddComponent<Image>();
+            button = &b.AddComponent<Button>();
+            button->AddListener([this] { ++clicks; });
+            s.CreateObject("label", &b).AddComponent<Text>().text = "OK";
+        });
+        app.LoadScene("S");
+    }
+    void Tap(Vector2 at) {
+        app.input.PressPointer(at);
+        app.input.ReleasePointer();
+        app.StepFrames(2);
+    }
+    App app;
+    GameObject* panel = nullptr;
+    Button* button = nullptr;
+    int clicks = 0;
+};
+
+TEST_F(CanvasTest, LayoutScalesFromTheReferenceResolution) {
+    Rect r = button->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_FLOAT_EQ(r.x, 640 + 200 - 80);
+    EXPECT_FLOAT_EQ(r.y, 360 - 100 - 30);
+    EXPECT_FLOAT_EQ(r.width, 160);
+    app.screenWidth = 2560;
+    app.screenHeight = 1440;
+    r = button->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_FLOAT_EQ(r.width, 320);
+    EXPECT_FLOAT_EQ(r.Center().x, 1280 + 400);
+}
+
+TEST_F(CanvasTest, TapOnAButtonClicksItOnce) {
+    Tap({840, 260});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button->Label(), "OK");
+    Tap({10, 10});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(CanvasTest, PressThatLeavesTheButtonDoesNotClick) {
+    app.input.PressPointer({840, 260});
+    app.input.MovePointer({100, 100});
+    app.input.ReleasePointer();
+    app.StepFrames(3);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(CanvasTest, ClicksAreRefusedWhileHiddenOrNotInteractable) {
+    button->interactable = false;
+    EXPECT_FALSE(button->Click());
+    Tap({840, 260});
+    button->interactable = true;
+    panel->SetActive(false);
+    EXPECT_FALSE(button->Click());
+    Tap({840, 260});
+    EXPECT_EQ(clicks, 0);
+    panel->SetActive(true);
+    EXPECT_TRUE(button->Click());
+    button->RemoveAllListeners();
+    EXPECT_TRUE(button->Click());
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
