@@ -1,10 +1,130 @@
-// vornhelm: the game.
-#include <cstdio>
+// vornhelm: the game. Headless with --headless (or when no display is found), in a window
+// otherwise; a script, the bots and the options drive it for tests, demos and benchmarks.
+#include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "automation/ScriptRunner.h"
+#include "content/Content.h"
+#include "engine/Engine.h"
 #include "engine/core/App.h"
+#include "engine/store/ProfileStore.h"
+#include "game/foundation/BuildSettings.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::string profile;
+    uint64_t seed = 1;
+    std::string clock;
+    std::string scene;
+    std::string script;
+    long frames = -1;
+    bool bot = false;
+    int fps = 60;
+    std::string screenshot;
+    std::vector<std::string> servers;
+    std::string settings;
+    bool verbose = false;
+};
+
+int Fail(const std::string& line, int status = 2) {
+    std::cerr << "vornhelm: " << line << std::endl;
+    return status;
+}
+
+std::optional<std::array<int, 3>> ParseClock(const std::string& text) {
+    std::smatch m;
+    static const std::regex pattern(R"((\d{1,2}):(\d{2}):(\d{2}))");
+    if (!std::regex_match(text, m, pattern)) return std::nullopt;
+    int h = std::stoi(m[1]), mi = std::stoi(m[2]), s = std::stoi(m[3]);
+    if (h > 23 || mi > 59 || s > 59) return std::nullopt;
+    return std::array<int, 3>{h, mi, s};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    vh::App app;
-    std::printf("Vornhelm: no window yet, running headless; the game's scenes are still being built.\n");
+    Options o;
+    CLI::App cli{"Vornhelm: a gun that travels by the recoil of its own shots."};
+    cli.add_flag("--headless", o.headless, "run without a window");
+    cli.add_option("--profile", o.profile, "profile file (default: the user's data directory)");
+    cli.add_option("--seed", o.seed, "seed of every random draw of the run");
+    cli.add_option("--clock", o.clock, "local clock at start, HH:MM:SS");
+    cli.add_option("--scene", o.scene, "start in this scene instead of the splash");
+    cli.add_option("--script", o.script, "script to play ('-' for standard input)");
+    cli.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
+    cli.add_flag("--bot", o.bot, "the bot plays every gameplay scene it meets");
+    cli.add_option("--fps", o.fps, "headless frame rate")->check(CLI::Range(1, 1000));
+    cli.add_option("--screenshot", o.screenshot, "write the last frame drawn to this PNG file");
+    cli.add_option("--server", o.servers, "room server HOST:PORT (repeatable)");
+    cli.add_option("--settings", o.settings, "build settings file");
+    cli.add_flag("--verbose", o.verbose, "print the engine's log");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return Fail(e.what());
+    }
+
+    std::optional<std::array<int, 3>> clock;
+    if (!o.clock.empty() && !(clock = ParseClock(o.clock))) return Fail("--clock: expected HH:MM:SS, got '" + o.clock + "'");
+
+    std::string settingsError;
+    auto settings = vh::BuildSettings::Load(o.settings.empty() ? vh::BuildSettings::DefaultPath() : o.settings, settingsError);
+    if (!settings) return Fail(settingsError);
+    if (!o.servers.empty()) settings->servers = o.servers;
+
+    std::unique_ptr<std::istream> scriptStream;
+    if (!o.script.empty() && o.script != "-") {
+        auto file = std::make_unique<std::ifstream>(o.script);
+        if (!*file) return Fail("cannot read script " + o.script);
+        scriptStream = std::move(file);
+    }
+
+    vh::AppOptions appOptions;
+    appOptions.seed = o.seed;
+    appOptions.frameTime = 1.0f / static_cast<float>(o.fps);
+    appOptions.profilePath = o.profile.empty() ? vh::ProfileStore::DefaultPath() : o.profile;
+    vh::App app(appOptions);
+    app.log.echo = o.verbose;
+    for (const std::string& line : app.log.Lines()) std::cerr << "vornhelm: " << line << std::endl;
+    app.SetService(std::make_shared<vh::BuildSettings>(*settings));
+    if (clock) app.clock.Set((*clock)[0], (*clock)[1], (*clock)[2]);
+    vh::InstallEngine(app);
+    vh::RegisterContent(app);
+
+    if (!o.scene.empty() && app.SceneIndex(o.scene) < 0) return Fail("unknown scene '" + o.scene + "'");
+
+    vh::ScriptRunner runner(app, std::cout);
+    if (!o.script.empty()) {
+        std::string error;
+        if (!runner.Load(o.script == "-" ? std::cin : *scriptStream, error)) return Fail(error);
+        if (!runner.RunPrelude()) return 1;
+    }
+
+    if (!o.headless) std::cout << "Vornhelm: the window is not built yet; running headless." << std::endl;
+    app.LoadScene(o.scene.empty() ? app.SceneName(0) : o.scene);
+
+    if (!o.script.empty()) {
+        bool ok = runner.Run();
+        if (ok && o.frames >= 0) app.StepFrames(static_cast<int>(o.frames));
+        return ok ? 0 : 1;
+    }
+    if (o.frames >= 0) {
+        app.StepFrames(static_cast<int>(o.frames));
+        return 0;
+    }
+    while (!app.quitRequested) app.Step();
     return 0;
 }

@@ -36,6 +36,7 @@ App::~App() {
     scene.reset();
     limbo.reset();
     instances.clear();
+    services.clear();
     systems.clear();
     if (current == this) current = nullptr;
 }

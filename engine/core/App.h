@@ -99,6 +99,19 @@ public:
         return *std::static_pointer_cast<Ref<T>>(slot);
     }
 
+    // A per-App service object of type T (settings, the network client, the ad service), made
+    // with T() on first use.
+    template <class T>
+    T& Service() {
+        auto& slot = services[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *std::static_pointer_cast<T>(slot);
+    }
+    template <class T>
+    void SetService(std::shared_ptr<T> service) {
+        services[std::type_index(typeid(T))] = std::move(service);
+    }
+
     void Install(std::unique_ptr<EngineSystem> system);
     template <class T>
     T* FindSystem() const {
@@ -133,6 +146,7 @@ private:
     std::unique_ptr<Scene> limbo;  // holds peeked templates
     int pendingLoad = -1;
     std::map<std::type_index, std::shared_ptr<void>> instances;
+    std::map<std::type_index, std::shared_ptr<void>> services;
     std::vector<std::unique_ptr<EngineSystem>> systems;
     std::unique_ptr<ProfileStore> profile;
 };

@@ -1,0 +1,57 @@
+#pragma once
+// Plays a running App from a script, one command a line, as a person would: taps, drags, button
+// clicks, the back key, waits; and prints what a person would read as "KEY: value" lines.
+//
+// Coordinates in scripts are 1280×720 reference pixels with the origin at the top left, as in a
+// screenshot; they are scaled to the App's screen.
+#include <functional>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vh {
+
+class App;
+
+class ScriptRunner {
+public:
+    ScriptRunner(App& app, std::ostream& out);
+
+    // Reads a script; false with `error` set when a line cannot be parsed.
+    bool Load(std::istream& in, std::string& error);
+    // Runs the commands that stand before the script's first step (the profile preparation), so
+    // that a scene's creation already sees them.
+    bool RunPrelude();
+    // Runs the rest; false after printing "error: line N: ..." for a command that failed.
+    bool Run();
+    // Whether the script asked to quit.
+    bool quitRequested() const;
+
+    // Extra "print" subjects (the game's gun and match state); each prints its KEY: value lines.
+    using Printer = std::function<void(App&, std::ostream&)>;
+    void AddPrinter(const std::string& subject, Printer printer);
+    // Turns the bot on or off ("bot on", "bot off").
+    std::function<void(bool)> setBot;
+    // Takes a screenshot ("screenshot FILE"); absent when there is no window.
+    std::function<bool(const std::string&)> screenshot;
+
+private:
+    struct Line {
+        int number;
+        std::vector<std::string> words;
+        std::string rest;  // the text after the command and its first argument (for "type")
+    };
+    bool Execute(const Line& line, std::string& error);
+    bool IsStep(const Line& line) const;
+    void StepFrames(int frames);
+
+    App& app;
+    std::ostream& out;
+    std::vector<Line> lines;
+    size_t next = 0;
+    std::map<std::string, Printer> printers;
+};
+
+}  // namespace vh

@@ -1,0 +1,22 @@
+#include "content/Content.h"
+
+#include <string>
+
+#include "engine/core/App.h"
+
+namespace vh {
+
+void RegisterContent(App& app) {
+    RegisterSoundTemplates(app);
+    RegisterGunTemplates(app);
+    RegisterWorldTemplates(app);
+    app.RegisterScene("Splash", BuildSplash);
+    app.RegisterScene("Menu", BuildMenu);
+    for (int t = 0; t < 4; ++t)
+        app.RegisterScene("Gameplay" + std::to_string(t + 1), [t](Scene& s) {
+            BuildGameplay(s, t);
+            BuildWorld(s, t);
+        });
+}
+
+}  // namespace vh

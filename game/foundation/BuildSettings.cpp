@@ -1,0 +1,59 @@
+#include "game/foundation/BuildSettings.h"
+
+#include <toml++/toml.h>
+
+namespace vh {
+
+namespace {
+bool Need(const toml::table& t, std::string_view path, std::string& out, const std::string& file, std::string& error) {
+    auto v = t.at_path(path).value<std::string>();
+    if (!v) {
+        error = file + ": missing entry '" + std::string(path) + "'";
+        return false;
+    }
+    out = *v;
+    return true;
+}
+}  // namespace
+
+std::optional<BuildSettings> BuildSettings::Load(const std::string& path, std::string& error) {
+    toml::table t;
+    try {
+        t = toml::parse_file(path);
+    } catch (const toml::parse_error& e) {
+        error = path + ": " + std::string(e.description());
+        return std::nullopt;
+    }
+    BuildSettings s;
+    if (!Need(t, "store.package", s.storePackage, path, error) ||
+        !Need(t, "ads.application", s.adApplicationId, path, error) ||
+        !Need(t, "ads.banner", s.adBannerId, path, error) ||
+        !Need(t, "ads.interstitial", s.adInterstitialId, path, error) ||
+        !Need(t, "ads.rewarded", s.adRewardedId, path, error) ||
+        !Need(t, "net.application", s.netApplication, path, error))
+        return std::nullopt;
+    const toml::array* titles = t.at_path("store.titles").as_array();
+    if (!titles || titles->size() != 20) {
+        error = path + ": entry 'store.titles' must list 20 titles";
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < titles->size(); ++i) {
+        const toml::table* title = (*titles)[i].as_table();
+        std::string prefix = "store.titles[" + std::to_string(i) + "]";
+        auto name = title ? title->at_path("name").value<std::string>() : std::nullopt;
+        auto link = title ? title->at_path("link").value<std::string>() : std::nullopt;
+        if (!name || !link) {
+            error = path + ": missing entry '" + prefix + (name ? ".link'" : ".name'");
+            return std::nullopt;
+        }
+        s.titles.push_back({*name, *link});
+    }
+    if (const toml::array* servers = t.at_path("net.servers").as_array())
+        for (auto& v : *servers)
+            if (auto str = v.value<std::string>()) s.servers.push_back(*str);
+    return s;
+}
+
+std::string BuildSettings::DefaultPath() { return VH_SOURCE_DIR "/content/build-settings.toml"; }
+
+}  // namespace vh
