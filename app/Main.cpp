@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "automation/Bots.h"
+#include "automation/Demo.h"
+#include "automation/GamePrinters.h"
 #include "automation/ScriptRunner.h"
 #include "content/Content.h"
 #include "engine/Engine.h"
@@ -92,6 +95,10 @@ int main(int argc, char** argv) {
         scriptStream = std::move(file);
     }
 
+    // The demo: the bots play each game type's first level, headless, from a fresh profile.
+    if (o.bot && o.headless && o.scene.empty() && o.script.empty() && o.frames < 0)
+        return vh::RunBotDemo(*settings, o.seed, std::cout) == 0 ? 0 : 1;
+
     vh::AppOptions appOptions;
     appOptions.seed = o.seed;
     appOptions.frameTime = 1.0f / static_cast<float>(o.fps);
@@ -102,11 +109,17 @@ int main(int argc, char** argv) {
     app.SetService(std::make_shared<vh::BuildSettings>(*settings));
     if (clock) app.clock.Set((*clock)[0], (*clock)[1], (*clock)[2]);
     vh::InstallEngine(app);
+    auto botSystem = std::make_unique<vh::BotSystem>();
+    vh::BotSystem* bots = botSystem.get();
+    bots->on = o.bot;
+    app.Install(std::move(botSystem));
     vh::RegisterContent(app);
 
     if (!o.scene.empty() && app.SceneIndex(o.scene) < 0) return Fail("unknown scene '" + o.scene + "'");
 
     vh::ScriptRunner runner(app, std::cout);
+    vh::AddGamePrinters(runner);
+    runner.setBot = [bots](bool on) { bots->on = on; };
     if (!o.script.empty()) {
         std::string error;
         if (!runner.Load(o.script == "-" ? std::cin : *scriptStream, error)) return Fail(error);

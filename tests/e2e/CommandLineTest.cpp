@@ -1,0 +1,54 @@
+// The command line and the script runner of the real executable.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Run.h"
+
+using namespace vh::e2e;
+
+namespace {
+
+TEST(CommandLine, BadInputGivesOneLineAndStatusTwo) {
+    TempDir dir;
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--frobnicate", "frobnicate"},
+        {"--scene Nowhere", "unknown scene 'Nowhere'"},
+        {"--script " + dir.File("missing.txt"), "cannot read script"},
+        {"--clock 25:00:00", "--clock"},
+        {"--fps 0", "fps"},
+    };
+    for (const Case& c : cases) {
+        Result r = RunVornhelm("--profile " + dir.File("p.db") + " " + c.args, "", dir);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
+        EXPECT_TRUE(r.Has(c.message)) << c.args << "\n" << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+}
+
+TEST(Script, AFailedCommandPrintsItsLineAndExitsWithOne) {
+    TempDir dir;
+    Result r = RunVornhelm("--profile " + dir.File("p.db"),
+                           "# wait for the menu\nuntil-scene Menu 20\n\nclick NoSuchButton\nprint scene\n", dir);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(r.Has("error: line 4: no active button named NoSuchButton")) << r.out;
+    EXPECT_FALSE(r.Has("scene: Menu")) << r.out;
+}
+
+TEST(Script, StoreValuesSetBeforeTheFirstStepAreSeenAndPersist) {
+    TempDir dir;
+    std::string profile = "--profile " + dir.File("p.db");
+    Result first = RunVornhelm(profile, "set store int Coin 250\nset store string NamePlayer Ada\nframes 1\nprint store int Coin\n", dir);
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_TRUE(first.Has("Coin: 250")) << first.out;
+    Result second = RunVornhelm(profile, "print store int Coin\nprint store string NamePlayer\nprint store float Nothing\n", dir);
+    EXPECT_TRUE(second.Has("Coin: 250")) << second.out;
+    EXPECT_TRUE(second.Has("NamePlayer: Ada")) << second.out;
+    EXPECT_TRUE(second.Has("Nothing: 0")) << second.out;
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// Runs the real vornhelm executable with a script on standard input and captures what it prints.
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace vh::e2e {
+
+struct Result {
+    int status = -1;
+    std::string out;  // standard output and standard error together
+    bool Has(const std::string& line) const { return out.find(line) != std::string::npos; }
+};
+
+// A fresh directory for one test's profile and files, removed at the end.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vornhelm-e2e-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::string File(const std::string& name) const { return (std::filesystem::path(path) / name).string(); }
+    std::string path;
+};
+
+// Runs `vornhelm <args>` with `script` written to a file given as --script.
+inline Result RunVornhelm(const std::string& args, const std::string& script, const TempDir& dir) {
+    std::string scriptFile = dir.File("script.txt");
+    std::ofstream(scriptFile) << script;
+    std::string command = std::string(VORNHELM_BIN) + " --headless " + args;
+    if (!script.empty()) command += " --script " + scriptFile;
+    command += " 2>&1";
+    Result r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
+    int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+}  // namespace vh::e2e
