@@ -1,0 +1,498 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <string>
+
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/ColliderShapes.h"
+#include "engine/physics/detail/PhysicsWorldImpl.h"
+
+namespace vh {
+
+namespace {
+
+// Collision filter groups: a body and everything on it, and colliders without a body. Two
+// static colliders never meet; a kinematic body meets static colliders and triggers, which
+// Bullet's default groups would keep apart.
+constexpr int kBodyGroup = 1;
+constexpr int kStaticGroup = 2;
+
+const btVector3 kGravity(0, -9.81f, 0);
+
+btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.rotation), ToBt(p.position)); }
+Pose WorldPose(const Transform& t) { return {t.position(), t.rotation()}; }
+// A standalone collider's world pose: its object's, moved to the centre.
+Pose ColliderPose(const Collider& c) {
+    const Transform& t = c.transform();
+    return {t.TransformPoint(c.geometry().center), t.rotation()};
+}
+
+// Equality that also holds for two equal NaNs, so an invalid field does not count as changed.
+bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// Bullet's damping d scales a velocity by (1 − d)^dt per step; drag asks for 1 / (1 + drag·dt).
+float BulletDamping(float drag, float dt) {
+    if (!(drag > 0) || !(dt > 0)) return 0;
+    return 1 - std::pow(1 / (1 + drag * dt), 1 / dt);
+}
+
+// The pose and scale of `t` relative to the root `root` of the body it belongs to.
+struct Relative {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+};
+Relative RelativeTo(const Transform& root, const Transform& t) {
+    if (&t == &root) return {Vector3::Zero(), Quaternion::Identity(), root.lossyScale()};
+    if (!t.parent()) {
+        // Moved out from under its body since it joined: measure in the world.
+        Quaternion inv = root.rotation().Inverse();
+        return {inv * (t.position() - root.position()), inv * t.rotation(), t.lossyScale()};
+    }
+    Relative p = RelativeTo(root, *t.parent());
+    return {p.position + p.rotation * Vector3::Scale(p.scale, t.localPosition()), p.rotation * t.localRotation(),
+            Vector3::Scale(p.scale, t.localScale())};
+}
+
+// Keeps apart what must not meet: two static colliders (by the groups) and pieces of one body.
+class PairFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        BodyEntry* b0 = PhysicsWorldImpl::BodyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        BodyEntry* b1 = PhysicsWorldImpl::BodyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        return !b0 || b0 != b1;
+    }
+};
+
+}  // namespace
+
+// ---- Registration ----
+
+PhysicsWorldImpl::PhysicsWorldImpl(Scene& s) : scene(s) {
+    config = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    filter = std::make_unique<PairFilter>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world->setGravity(kGravity);
+    world->getPairCache()->setOverlapFilterCallback(filter.get());
+}
+
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+    // What is still registered belongs to objects that outlive the scene (survivors of a scene
+    // load): they let go of this world and join the next one.
+    for (auto& c : colliders) {
+        TakeOut(*c);
+        c->collider->entry = nullptr;
+    }
+    for (auto& b : bodies) {
+        Rigidbody& rb = *b->rigidbody;
+        rb.heldVelocity = FromBt(b->body->getLinearVelocity());
+        rb.heldAngularVelocity = FromBt(b->body->getAngularVelocity());
+        TakeOut(*b);
+        rb.entry = nullptr;
+    }
+}
+
+void PhysicsWorldImpl::Add(Rigidbody& rb) {
+    if (rb.entry) return;
+    auto entry = std::make_unique<BodyEntry>();
+    BodyEntry& b = *entry;
+    b.rigidbody = &rb;
+    b.serial = nextSerial++;
+    b.ownShape = std::make_unique<btEmptyShape>();
+    b.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, b.ownShape.get()));
+    b.body->setUserPointer(&b);
+    b.body->setUserIndex(kBodyObject);
+    // Gravity is set per body; no gyroscopic term, so that a torque's effect is I⁻¹·τ·step and
+    // a free body keeps its angular velocity.
+    b.body->setFlags(BT_DISABLE_WORLD_GRAVITY);
+    b.body->setLinearVelocity(ToBt(rb.heldVelocity));
+    b.body->setAngularVelocity(ToBt(rb.heldAngularVelocity));
+    rb.entry = &b;
+    bodies.push_back(std::move(entry));
+    // Colliders below it that were static or part of a body further up are now its own.
+    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true))
+        if (c->entry) Attach(*c->entry, FindBody(c->gameObject()));
+}
+
+void PhysicsWorldImpl::Remove(Rigidbody& rb) {
+    BodyEntry* b = rb.entry;
+    if (!b) return;
+    rb.heldVelocity = FromBt(b->body->getLinearVelocity());
+    rb.heldAngularVelocity = FromBt(b->body->getAngularVelocity());
+    TakeOut(*b);
+    rb.entry = nullptr;
+    for (auto& c : colliders)
+        if (c->body == b) Attach(*c, FindBody(c->collider->gameObject()));
+    bodies.erase(std::find_if(bodies.begin(), bodies.end(), [&](auto& e) { return e.get() == b; }));
+}
+
+void PhysicsWorldImpl::Add(Collider& collider) {
+    if (collider.entry) return;
+    auto entry = std::make_unique<ColliderEntry>();
+    ColliderEntry& c = *entry;
+    c.collider = &collider;
+    c.serial = nextSerial++;
+    c.trigger = collider.isTrigger;
+    collider.entry = &c;
+    colliders.push_back(std::move(entry));
+    Attach(c, FindBody(collider.gameObject()));
+}
+
+void PhysicsWorldImpl::Remove(Collider& collider) {
+    ColliderEntry* c = collider.entry;
+    if (!c) return;
+    Detach(*c);
+    collider.entry = nullptr;
+    colliders.erase(std::find_if(colliders.begin(), colliders.end(), [&](auto& e) { return e.get() == c; }));
+}
+
+ColliderEntry* PhysicsWorldImpl::FindCollider(uint32_t serial) const {
+    auto it = std::lower_bound(colliders.begin(), colliders.end(), serial,
+                               [](const auto& e, uint32_t s) { return e->serial < s; });
+    return it != colliders.end() && (*it)->serial == serial ? it->get() : nullptr;
+}
+
+BodyEntry* PhysicsWorldImpl::FindBody(GameObject& object) const {
+    for (Transform* t = &object.transform(); t; t = t->parent())
+        for (auto& component : t->gameObject().AllComponents())
+            if (auto* rb = dynamic_cast<Rigidbody*>(component.get()); rb && rb->entry) return rb->entry;
+    return nullptr;
+}
+
+void PhysicsWorldImpl::Attach(ColliderEntry& c, BodyEntry* body) {
+    if (c.body == body) return;
+    Detach(c);
+    c.body = body;
+    c.dirty = true;
+    if (c.isPart()) {
+        body->parts.push_back(&c);
+        TakeOut(*body);
+        body->dirty = true;
+    }
+}
+
+void PhysicsWorldImpl::Detach(ColliderEntry& c) {
+    if (c.isPart()) {
+        // The body leaves the Bullet world until its shape is rebuilt without this part.
+        std::replace(c.body->parts.begin(), c.body->parts.end(), &c, static_cast<ColliderEntry*>(nullptr));
+        TakeOut(*c.body);
+        c.body->dirty = true;
+    } else {
+        TakeOut(c);
+    }
+}
+
+void PhysicsWorldImpl::TakeOut(BodyEntry& b) {
+    if (b.inWorld()) world->removeRigidBody(b.body.get());
+}
+
+void PhysicsWorldImpl::TakeOut(ColliderEntry& c) {
+    if (c.object && c.object->getBroadphaseHandle()) world->removeCollisionObject(c.object.get());
+}
+
+ColliderEntry* PhysicsWorldImpl::PartAt(const btCollisionObject* object, int childIndex) {
+    if (object->getUserIndex() == kColliderObject) return static_cast<ColliderEntry*>(object->getUserPointer());
+    auto* b = static_cast<BodyEntry*>(object->getUserPointer());
+    if (b->parts.size() == 1) return b->parts[0];
+    return childIndex >= 0 && childIndex < static_cast<int>(b->parts.size()) ? b->parts[childIndex] : nullptr;
+}
+
+BodyEntry* PhysicsWorldImpl::BodyOf(const btCollisionObject* object) {
+    if (object->getUserIndex() == kColliderObject) return static_cast<ColliderEntry*>(object->getUserPointer())->body;
+    return static_cast<BodyEntry*>(object->getUserPointer());
+}
+
+// ---- Taking over changes ----
+
+void PhysicsWorldImpl::Sync() {
+    // A collider whose trigger flag changed joins anew, so its pairs begin again.
+    std::vector<Collider*> flipped;
+    for (auto& c : colliders)
+        if (c->collider->isTrigger != c->trigger) flipped.push_back(c->collider);
+    for (Collider* c : flipped) {
+        Remove(*c);
+        Add(*c);
+    }
+    for (auto& b : bodies) SyncBody(*b);
+    for (auto& c : colliders)
+        if (!c->isPart()) SyncStandalone(*c);
+}
+
+ShapeKey PhysicsWorldImpl::PartKey(const BodyEntry& b, const Collider& collider) const {
+    ShapeKey key{collider.geometry(), {}, {}};
+    Relative r = RelativeTo(b.rigidbody->transform(), collider.transform());
+    key.scale = r.scale;
+    key.pose = {r.position + r.rotation * Vector3::Scale(r.scale, key.geometry.center), r.rotation};
+    return key;
+}
+
+void PhysicsWorldImpl::SyncBody(BodyEntry& b) {
+    Rigidbody& rb = *b.rigidbody;
+    if (rb.isKinematic != b.kinematic || !Same(rb.mass, b.massField)) b.dirty = true;
+    for (ColliderEntry* p : b.parts)
+        if (!b.dirty && p && PartKey(b, *p->collider) != p->key) b.dirty = true;
+    if (b.dirty) {
+        RebuildBody(b);
+        moved = true;
+    } else if (Pose now = WorldPose(rb.transform()); now != b.pose) {
+        Teleport(b, now);
+    }
+    ApplySettings(b);
+}
+
+void PhysicsWorldImpl::RebuildBody(BodyEntry& b) {
+    TakeOut(b);
+    Rigidbody& rb = *b.rigidbody;
+    b.parts.erase(std::remove(b.parts.begin(), b.parts.end(), nullptr), b.parts.end());
+    for (ColliderEntry* p : b.parts) {
+        p->key = PartKey(b, *p->collider);
+        p->shape = MakeShape(p->key.geometry, p->key.scale);
+        p->dirty = false;
+    }
+    float mass = rb.mass;
+    if (!(mass > 0) || !std::isfinite(mass)) {
+        rb.app().log.Warn("rigid body on '" + rb.gameObject().name + "' has mass " + std::to_string(rb.mass) +
+                          "; using 1");
+        mass = 1;
+    }
+
+    // The shape: nothing, a single part in its own frame, or a compound about the centre of mass
+    // on the principal axes of the parts' inertia.
+    std::unique_ptr<btCollisionShape> previous = std::move(b.ownShape);
+    btCollisionShape* shape = nullptr;
+    btVector3 inertia(0, 0, 0);
+    if (b.parts.empty()) {
+        b.ownShape = std::make_unique<btEmptyShape>();
+        shape = b.ownShape.get();
+        b.centerOfMass.setIdentity();
+        inertia = btVector3(1, 1, 1) * (mass / 6);  // a unit cube's
+    } else if (b.parts.size() == 1) {
+        shape = b.parts[0]->shape.get();
+        b.centerOfMass = ToBt(b.parts[0]->key.pose);
+        shape->calculateLocalInertia(mass, inertia);
+    } else {
+        auto compound = std::make_unique<btCompoundShape>();
+        std::vector<btScalar> masses;
+        float volume = 0;
+        for (ColliderEntry* p : b.parts) {
+            compound->addChildShape(ToBt(p->key.pose), p->shape.get());
+            masses.push_back(ShapeVolume(*p->shape));
+            volume += masses.back();
+        }
+        for (btScalar& m : masses) m = volume > 0 ? mass * m / volume : mass / static_cast<float>(masses.size());
+        btTransform principal;
+        compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+        btTransform inverse = principal.inverse();
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            compound->updateChildTransform(i, inverse * compound->getChildTransform(i), false);
+        compound->recalculateLocalAabb();
+        b.centerOfMass = principal;
+        shape = compound.get();
+        b.ownShape = std::move(compound);
+    }
+    b.rootFromBody = b.centerOfMass.inverse();
+    b.body->setCollisionShape(shape);
+    previous.reset();
+
+    b.kinematic = rb.isKinematic;
+    b.massField = rb.mass;
+    b.effectiveMass = mass;
+    int flags = b.body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (b.kinematic) {
+        b.body->setMassProps(0, btVector3(0, 0, 0));
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    } else {
+        b.body->setMassProps(mass, inertia);
+    }
+    b.body->setCollisionFlags(flags);
+
+    b.pose = WorldPose(rb.transform());
+    btTransform t = ToBt(b.pose) * b.centerOfMass;
+    b.body->setWorldTransform(t);
+    b.body->setInterpolationWorldTransform(t);
+    b.body->updateInertiaTensor();
+    world->addRigidBody(b.body.get(), kBodyGroup, kBodyGroup | kStaticGroup);
+    // Kinematic bodies are moved by teleports, which Bullet only notices on bodies kept awake.
+    b.body->forceActivationState(b.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    b.body->setDeactivationTime(0);
+    b.dirty = false;
+}
+
+void PhysicsWorldImpl::Teleport(BodyEntry& b, const Pose& pose) {
+    b.pose = pose;
+    btTransform t = ToBt(pose) * b.centerOfMass;
+    b.body->setWorldTransform(t);
+    // The same interpolation pose: a teleported kinematic body gets no velocity from the jump.
+    b.body->setInterpolationWorldTransform(t);
+    b.body->updateInertiaTensor();
+    if (!b.kinematic) b.body->activate(true);
+    if (b.inWorld()) Moved(*b.body);
+}
+
+void PhysicsWorldImpl::Moved(btCollisionObject& object) {
+    world->updateSingleAabb(&object);
+    // A jump starts its pairs' contact state afresh: old points would be kept where they look
+    // deeper than before.
+    broadphase->getOverlappingPairCache()->cleanProxyFromPairs(object.getBroadphaseHandle(), dispatcher.get());
+    moved = true;
+}
+
+void PhysicsWorldImpl::ApplySettings(BodyEntry& b) {
+    Rigidbody& rb = *b.rigidbody;
+    int gravity = rb.useGravity ? 1 : 0;
+    if (gravity != b.gravity) {
+        b.gravity = gravity;
+        b.body->setGravity(gravity ? kGravity : btVector3(0, 0, 0));
+        if (gravity && !b.kinematic) b.body->activate(true);
+    }
+    if (rb.constraints != b.constraints) {
+        auto free = [&](RigidbodyConstraints axis) { return HasConstraint(rb.constraints, axis) ? 0.0f : 1.0f; };
+        b.constraints = rb.constraints;
+        b.linearFactor = {free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
+                          free(RigidbodyConstraints::FreezePositionZ)};
+        b.angularFactor = {free(RigidbodyConstraints::FreezeRotationX), free(RigidbodyConstraints::FreezeRotationY),
+                           free(RigidbodyConstraints::FreezeRotationZ)};
+        b.body->setLinearFactor(b.linearFactor);
+        b.body->setAngularFactor(b.angularFactor);
+    }
+    if (!Same(rb.drag, b.drag) || !Same(rb.angularDrag, b.angularDrag) || stepSeconds != b.dampingStep) {
+        b.drag = rb.drag;
+        b.angularDrag = rb.angularDrag;
+        b.dampingStep = stepSeconds;
+        b.body->setDamping(BulletDamping(rb.drag, stepSeconds), BulletDamping(rb.angularDrag, stepSeconds));
+    }
+}
+
+void PhysicsWorldImpl::SyncStandalone(ColliderEntry& c) {
+    const Collider& collider = *c.collider;
+    ShapeKey key{collider.geometry(), collider.transform().lossyScale(), {}};
+    Pose pose = ColliderPose(collider);
+    if (c.dirty || key != c.key) {
+        BuildStandalone(c, key, pose);
+        moved = true;
+    } else if (pose != c.pose) {
+        c.pose = pose;
+        c.object->setWorldTransform(ToBt(pose));
+        Moved(*c.object);
+    }
+}
+
+void PhysicsWorldImpl::BuildStandalone(ColliderEntry& c, const ShapeKey& key, const Pose& pose) {
+    TakeOut(c);
+    if (!c.object) {
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setUserPointer(&c);
+        c.object->setUserIndex(kColliderObject);
+    }
+    std::unique_ptr<btCollisionShape> previous = std::move(c.shape);
+    c.shape = MakeShape(key.geometry, key.scale);
+    c.object->setCollisionShape(c.shape.get());
+    previous.reset();
+    c.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                (c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    c.object->setWorldTransform(ToBt(pose));
+    c.key = key;
+    c.pose = pose;
+    bool onBody = c.body != nullptr;
+    world->addCollisionObject(c.object.get(), onBody ? kBodyGroup : kStaticGroup,
+                              onBody ? kBodyGroup | kStaticGroup : kBodyGroup);
+    // Triggers stay awake so that sleeping bodies inside them and static ones are tested.
+    c.object->forceActivationState(c.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    c.dirty = false;
+}
+
+// ---- Stepping ----
+
+void PhysicsWorldImpl::ApplyForces(BodyEntry& b, float dt) {
+    Rigidbody& rb = *b.rigidbody;
+    btRigidBody& body = *b.body;
+    btVector3 v = body.getLinearVelocity();
+    btVector3 w = body.getAngularVelocity();
+    b.reportVelocity = FromBt(v);
+    if (rb.pendingForce != Vector3::Zero() || rb.pendingTorque != Vector3::Zero()) {
+        v += ToBt(rb.pendingForce) * (dt / b.effectiveMass) * b.linearFactor;
+        w += body.getInvInertiaTensorWorld() * ToBt(rb.pendingTorque) * dt * b.angularFactor;
+        body.activate(true);
+    }
+    rb.pendingForce = rb.pendingTorque = Vector3::Zero();
+    v *= b.linearFactor;
+    w *= b.angularFactor;
+    if (float max = rb.maxAngularVelocity; max >= 0 && w.length2() > max * max) w *= max / w.length();
+    body.setLinearVelocity(v);
+    body.setAngularVelocity(w);
+}
+
+void PhysicsWorldImpl::WriteBack(BodyEntry& b) {
+    btRigidBody& body = *b.body;
+    btVector3 w = body.getAngularVelocity();
+    if (float max = b.rigidbody->maxAngularVelocity; max >= 0 && w.length2() > max * max)
+        body.setAngularVelocity(w * (max / w.length()));
+    btTransform root = body.getWorldTransform() * b.rootFromBody;
+    Transform& t = b.rigidbody->transform();
+    t.SetPosition(FromBt(root.getOrigin()));
+    t.SetRotation(FromBt(root.getRotation()));
+    b.pose = WorldPose(t);
+}
+
+void PhysicsWorldImpl::FollowBody(ColliderEntry& c) {
+    c.pose = ColliderPose(*c.collider);
+    c.object->setWorldTransform(ToBt(c.pose));
+}
+
+void PhysicsWorldImpl::Step(float dt) {
+    stepSeconds = dt;
+    Sync();
+    for (auto& b : bodies) {
+        if (b->kinematic) {
+            b->reportVelocity = Vector3::Zero();
+            b->rigidbody->pendingForce = b->rigidbody->pendingTorque = Vector3::Zero();
+        } else {
+            ApplyForces(*b, dt);
+        }
+    }
+    world->stepSimulation(dt, 0, dt);
+    moved = false;
+    for (auto& b : bodies)
+        if (!b->kinematic) WriteBack(*b);
+    // Triggers on dynamic bodies go where their bodies went.
+    for (auto& c : colliders)
+        if (c->trigger && c->body && !c->body->kinematic && !c->dirty) FollowBody(*c);
+    contacts.AfterStep(*dispatcher);
+    contacts.Dispatch(*this);
+}
+
+void PhysicsWorldImpl::DetectMoved() {
+    Sync();
+    if (!moved) return;
+    moved = false;
+    world->performDiscreteCollisionDetection();
+    for (auto& b : bodies) b->reportVelocity = b->kinematic ? Vector3::Zero() : FromBt(b->body->getLinearVelocity());
+    contacts.BetweenSteps(*dispatcher);
+}
+
+// ---- PhysicsWorld ----
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl(std::make_unique<PhysicsWorldImpl>(scene)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Step(float dt) { impl->Step(dt); }
+void PhysicsWorld::DetectMoved() { impl->DetectMoved(); }
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, int layerMask) {
+    return impl->Raycast(ray, maxDistance, hit, layerMask);
+}
+void PhysicsWorld::Add(Rigidbody& body) { impl->Add(body); }
+void PhysicsWorld::Remove(Rigidbody& body) { impl->Remove(body); }
+void PhysicsWorld::Add(Collider& collider) { impl->Add(collider); }
+void PhysicsWorld::Remove(Collider& collider) { impl->Remove(collider); }
+
+}  // namespace vh

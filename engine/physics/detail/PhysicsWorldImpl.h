@@ -1,0 +1,140 @@
+#pragma once
+// The physics world's inner parts on Bullet. Included by the physics sources only; nothing
+// outside engine/physics sees a Bullet type.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/detail/ContactTracker.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace vh {
+
+class Scene;
+struct BodyEntry;
+struct RaycastHit;
+
+// What a Bullet object's user pointer points at, told by its user index.
+constexpr int kBodyObject = 1;      // a BodyEntry
+constexpr int kColliderObject = 2;  // a ColliderEntry (a standalone collider)
+
+// A position and rotation, in the world or relative to a body's root.
+struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    bool operator==(const Pose&) const = default;
+};
+
+// What a collider's Bullet shape was built from.
+struct ShapeKey {
+    ColliderGeometry geometry;
+    Vector3 scale;  // the world scale of the collider's object
+    Pose pose;      // a part: relative to its body's root; a standalone collider: unused
+    bool operator==(const ShapeKey&) const = default;
+};
+
+// A collider in the world. A solid collider of a body is a part of the body's shape; every
+// other one (static, or a trigger) is a collision object of its own.
+struct ColliderEntry {
+    Collider* collider;
+    uint32_t serial;              // unique in the world, ascending with registration
+    bool trigger;                 // as registered; a change registers the collider anew
+    BodyEntry* body = nullptr;    // the body it belongs to; null when static
+    bool dirty = true;            // the shape is built at the next sync
+    ShapeKey key;                 // as built
+    Pose pose;                    // standalone: world pose as last synced
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // standalone only
+
+    bool isPart() const { return body && !trigger; }
+};
+
+struct BodyEntry {
+    Rigidbody* rigidbody;
+    uint32_t serial;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCollisionShape> ownShape;  // compound or empty shape; a single part's own otherwise
+    std::vector<ColliderEntry*> parts;           // in the order of the shape's children; null where removed
+    btTransform centerOfMass = btTransform::getIdentity();  // the Bullet body's frame relative to the root
+    btTransform rootFromBody = btTransform::getIdentity();  // its inverse
+    Pose pose;                                  // the root's world pose as last synced or written
+    bool dirty = true;                          // shape and mass are rebuilt at the next sync
+    // Settings as applied to Bullet.
+    float massField = 0;
+    float effectiveMass = 1;
+    bool kinematic = false;
+    int gravity = -1;  // unknown until first applied
+    float drag = -1, angularDrag = -1, dampingStep = 0;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    btVector3 linearFactor{1, 1, 1};
+    btVector3 angularFactor{1, 1, 1};
+    Vector3 reportVelocity;  // velocity before the step, reported as contacts' relative velocity
+
+    bool inWorld() const { return body->getBroadphaseHandle() != nullptr; }
+};
+
+class PhysicsWorldImpl {
+public:
+    explicit PhysicsWorldImpl(Scene& scene);
+    ~PhysicsWorldImpl();
+
+    void Add(Rigidbody& rb);
+    void Remove(Rigidbody& rb);
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+
+    // Takes over what changed outside the world since the last sync: flags, shapes, poses.
+    void Sync();
+    void Step(float dt);
+    void DetectMoved();
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, int layerMask);
+
+    // The registered collider with this serial, or null.
+    ColliderEntry* FindCollider(uint32_t serial) const;
+    // The collider of a Bullet object hit or touched at a shape child index.
+    static ColliderEntry* PartAt(const btCollisionObject* object, int childIndex);
+    // The body a Bullet object belongs to (its own, or a trigger's), or null.
+    static BodyEntry* BodyOf(const btCollisionObject* object);
+
+    static bool InWorld(const Collider& collider) { return collider.entry != nullptr; }
+
+    Scene& scene;
+
+private:
+    BodyEntry* FindBody(GameObject& object) const;
+    void Attach(ColliderEntry& c, BodyEntry* body);
+    void Detach(ColliderEntry& c);
+    void TakeOut(BodyEntry& b);
+    void TakeOut(ColliderEntry& c);
+    void SyncBody(BodyEntry& b);
+    void SyncStandalone(ColliderEntry& c);
+    void RebuildBody(BodyEntry& b);
+    void BuildStandalone(ColliderEntry& c, const ShapeKey& key, const Pose& pose);
+    void ApplySettings(BodyEntry& b);
+    void ApplyForces(BodyEntry& b, float dt);
+    void Teleport(BodyEntry& b, const Pose& pose);
+    // After a teleport of an object in the Bullet world.
+    void Moved(btCollisionObject& object);
+    void WriteBack(BodyEntry& b);
+    void FollowBody(ColliderEntry& c);
+    ShapeKey PartKey(const BodyEntry& b, const Collider& collider) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+
+    std::vector<std::unique_ptr<BodyEntry>> bodies;         // in registration order
+    std::vector<std::unique_ptr<ColliderEntry>> colliders;  // in registration order (by serial)
+    uint32_t nextSerial = 1;
+    bool moved = false;  // something was teleported or rebuilt since the last collision detection
+    float stepSeconds = 0.02f;
+    ContactTracker contacts;
+};
+
+}  // namespace vh
