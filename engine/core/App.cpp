@@ -72,12 +72,14 @@ void App::LoadScene(std::string_view name) {
 }
 
 void App::DoLoadScene(int buildIndex) {
+    auto next = std::make_unique<Scene>(*this, sceneDefs[buildIndex].name, buildIndex);
     std::vector<std::shared_ptr<GameObject>> survivors;
     if (scene) {
         survivors = scene->TakeSurvivors();
+        scene->MoveRoutinesTo(*next, survivors);
         scene.reset();
     }
-    scene = std::make_unique<Scene>(*this, sceneDefs[buildIndex].name, buildIndex);
+    scene = std::move(next);
     time.sceneLoadScaled = time.time;
     time.sceneLoadUnscaled = time.unscaledTime;
     for (auto& s : survivors) scene->Adopt(s);

@@ -148,6 +148,8 @@ void Scene::DestroyComponentNow(Component& c) {
     if (c.awoken) c.OnDestroy();
     StopRoutines(c);
     c.destroyed = true;
+    // The component's memory may go with its object; nothing may point at it after this frame.
+    pendingStarts.erase(std::remove(pendingStarts.begin(), pendingStarts.end(), &c), pendingStarts.end());
     if (c.registryIndex >= 0 && c.registryIndex < static_cast<int>(registry.size()) && registry[c.registryIndex] == &c)
         registry[c.registryIndex] = nullptr;
     registryDirty = true;
@@ -210,6 +212,20 @@ std::vector<std::shared_ptr<GameObject>> Scene::TakeSurvivors() {
     }
     registryDirty = true;
     return out;
+}
+
+void Scene::MoveRoutinesTo(Scene& next, const std::vector<std::shared_ptr<GameObject>>& survivors) {
+    auto survives = [&](const Component* c) {
+        const GameObject& root = const_cast<Component*>(c)->transform().root().gameObject();
+        for (auto& s : survivors)
+            if (s.get() == &root) return true;
+        return false;
+    };
+    for (auto& r : routines) {
+        if (!r.handle || r.stopped || !survives(r.owner)) continue;
+        next.routines.push_back(r);
+        r.handle = nullptr;
+    }
 }
 
 void Scene::RunPendingStarts() {

@@ -111,6 +111,8 @@ public:
     // Takes in survivors from the previous scene.
     void Adopt(std::shared_ptr<GameObject> survivor);
     std::vector<std::shared_ptr<GameObject>> TakeSurvivors();
+    // Hands the routines of surviving objects to the scene that follows.
+    void MoveRoutinesTo(Scene& next, const std::vector<std::shared_ptr<GameObject>>& survivors);
 
     // Registry hooks used by GameObject.
     void Register(Component& c);

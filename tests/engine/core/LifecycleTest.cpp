@@ -362,3 +362,35 @@ TEST(Clock, RunsWithFrameTimeAndWrapsAtMidnight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneLoads, SurvivorsKeepTheirRoutines) {
+    App app;
+    Waiter* w = nullptr;
+    app.RegisterScene("A", [&](Scene& s) {
+        auto& o = s.CreateObject("w");
+        w = &o.AddComponent<Waiter>();
+        s.DontDestroyOnLoad(o);
+    });
+    app.RegisterScene("B", [](Scene&) {});
+    app.LoadScene("A");
+    w->StartRoutine(w->Run());
+    app.StepFrames(10);
+    app.LoadScene("B");
+    app.StepFrames(60);
+    EXPECT_EQ(w->steps, 3);
+}
+
+TEST(Destruction, AComponentDestroyedBeforeItsStartIsForgotten) {
+    App app;
+    struct Starter : Component {
+        void Start() override { ADD_FAILURE() << "a destroyed component was started"; }
+    };
+    app.RegisterScene("S", [](Scene& s) { s.CreateObject("o").AddComponent<Starter>().SetEnabled(false); });
+    app.LoadScene("S");
+    app.activeScene()->Destroy(*app.activeScene()->Roots()[0]);
+    app.StepFrames(3);  // the object's memory is gone after the first; the later frames must not touch it
+}
+
+}  // namespace
