@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/ads/AdSystem.h"
 #include "engine/core/App.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/CanvasSystem.h"
@@ -11,6 +12,8 @@ namespace vh {
 void InstallEngine(App& app) {
     app.Install(std::make_unique<PhysicsSystem>());
     app.Install(std::make_unique<CanvasSystem>());
+    // Ad events reach the game after the canvas took its clicks and before the updates.
+    app.Install(std::make_unique<AdSystem>());
 }
 
 }  // namespace vh

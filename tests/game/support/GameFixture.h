@@ -58,7 +58,28 @@ protected:
             ADD_FAILURE() << name << " is not a button";
             return false;
         }
-        bool clicked = b->Click();
+        return ClickButton(*b);
+    }
+    // Clicks the active button `name` below the active object `under`, for names that several
+    // panels share ("ClosePanel"); fails the test if absent.
+    bool ClickIn(const std::string& under, const std::string& name) {
+        GameObject* root = scene().Find(under);
+        Button* found = nullptr;
+        if (root)
+            for (Button* b : root->GetComponentsInChildren<Button>())
+                if (!found && b->gameObject().name == name) found = b;
+        if (!found) {
+            ADD_FAILURE() << "no active button " << name << " below " << under;
+            return false;
+        }
+        return ClickButton(*found);
+    }
+    // A click arrives within a frame, as the canvas delivers a tap: a scene load it asks for
+    // takes effect after that frame rather than under the running click. Then the frame runs.
+    bool ClickButton(Button& button) {
+        app.inFrame = true;
+        bool clicked = button.Click();
+        app.inFrame = false;
         app.Step();
         return clicked;
     }

@@ -1,0 +1,216 @@
+// The menu's panels: game mode, level page, settings, more games, name entry, rating prompt and
+// exit, and the cross-promotion popup. Each is a dimmed backdrop with a card; all but the name
+// entry (which decides for itself at start) and the popup start hidden.
+#include <cmath>
+#include <string>
+
+#include "content/MenuCanvas.h"
+#include "content/MenuParts.h"
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "game/ads/PopupAds.h"
+#include "game/foundation/BuildSettings.h"
+#include "game/foundation/SoundManager.h"
+#include "game/foundation/UIPanel.h"
+#include "game/menu/CreatorPlayername.h"
+#include "game/menu/Menu.h"
+#include "game/menu/SelectLevel.h"
+#include "game/menu/SettingQuality.h"
+
+namespace vh {
+
+using namespace menuui;
+
+namespace {
+
+// The game type's number in a badge and its name, as a panel's heading.
+// A colour of its own for each title's cover, around the colour wheel.
+Color CoverColor(int id) {
+    float hue = std::fmod(id * 0.382f, 1.0f) * 6;
+    float x = 1 - std::fabs(std::fmod(hue, 2.0f) - 1);
+    const Color sector[] = {{1, x, 0}, {x, 1, 0}, {0, 1, x}, {0, x, 1}, {x, 0, 1}, {1, 0, x}};
+    Color c = sector[static_cast<int>(hue) % 6];
+    // Deep rather than bright, so that the white initial reads on it.
+    return {0.2f + 0.55f * c.r, 0.2f + 0.55f * c.g, 0.2f + 0.55f * c.b, 1};
+}
+
+// `copy` numbers the two texts ("numberTypeGame2", "nameTypeGame2").
+void TypeHeading(Scene& scene, GameObject& card, float y, int copy, Text*& number, Text*& name) {
+    MakeImage(scene, card, "NumberBadge", {{-150, y}, {64, 64}}, Palette::play, "round", 32);
+    number = &MakeText(scene, card, "numberTypeGame" + std::to_string(copy), "", {{-150, y}, {64, 64}}, 38,
+                       Palette::text, Text::Align::Center, true);
+    name = &MakeText(scene, card, "nameTypeGame" + std::to_string(copy), "", {{40, y}, {300, 56}}, kTitleSize,
+                     Palette::text, Text::Align::Left, true);
+}
+
+GameObject& BuildModePanel(Scene& scene, GameObject& canvas, Menu& menu) {
+    Menu* m = &menu;
+    Panel p = MakePanel(scene, canvas, "panelModeGame", {560, 540}, "");
+    TypeHeading(scene, p.card, 210, 2, menu.numberTypeGame2, menu.nameTypeGame2);
+    MakeText(scene, p.card, "OfflineCaption", "OFFLINE", {{0, 140}, {440, 30}}, kSmallSize, Palette::textMuted,
+             Text::Align::Center, true);
+    MakeButton(scene, p.card, "PanelLevelMode", {{0, 80}, {440, 76}}, Palette::play, "LEVEL",
+               [m] { m->PanelLevelMode(); });
+    MakeButton(scene, p.card, "EnterGameplayOffline1", {{0, -10}, {440, 76}}, Palette::play, "ENDLESS",
+               [m] { m->EnterGameplayOffline(1); });
+    MakeText(scene, p.card, "OnlineCaption", "ONLINE", {{0, -85}, {440, 30}}, kSmallSize, Palette::textMuted,
+             Text::Align::Center, true);
+    for (int i = 0; i < 3; ++i) {
+        int size = 2 + 2 * i;
+        MakeButton(scene, p.card, "EnterGameplayOnline" + std::to_string(size), {{-155.0f + 155 * i, -150}, {146, 76}},
+                   Palette::video, std::to_string(size) + " PLAYERS", [m, size] { m->EnterGameplayOnline(size); }, 22);
+    }
+    AddCloseButton(scene, p);
+    return p.panel;
+}
+
+GameObject& BuildLevelPanel(Scene& scene, GameObject& canvas, Menu& menu) {
+    Menu* m = &menu;
+    Panel p = MakePanel(scene, canvas, "panelLevelMode", {640, 600}, "");
+    TypeHeading(scene, p.card, 245, 3, menu.numberTypeGame3, menu.nameTypeGame3);
+
+    auto& select = p.card.AddComponent<SelectLevel>();
+    GameObject& grid = MakeRect(scene, p.card, "parentLevel", {{0, 30}, {500, 360}});
+    select.parentLevel = &grid.transform();
+    for (int i = 0; i < SelectLevel::kLevelsPerPage; ++i) {
+        std::string n = std::to_string(i + 1);
+        Vector2 at{-170.0f + 170 * (i % 3), 120.0f - 120 * (i / 3)};
+        GameObject& cell = MakeRect(scene, grid, "Cell" + n, {at, {150, 104}});
+        MakeButton(scene, cell, "Level" + n, {{0, 0}, {150, 104}}, Palette::cardRaised, "", nullptr);
+        MakeText(scene, cell, "Number", n, {{0, 0}, {150, 104}}, 44, Palette::text, Text::Align::Center, true);
+    }
+    // Tapping a level also starts its run.
+    select.levelButtonAction = [m] { m->EnterGameplayOffline(0); };
+
+    select.buttonPrevious = &MakeButton(scene, p.card, "ButtonPrevious", {{-220, -240}, {150, 70}}, Palette::neutral,
+                                        "\u25C0", [s = &select] { s->ButtonPrevious(); });
+    MakeButton(scene, p.card, "EnterGameplayOffline0", {{0, -240}, {220, 70}}, Palette::play, "CONTINUE",
+               [m] { m->EnterGameplayOffline(0); });
+    select.buttonNext = &MakeButton(scene, p.card, "ButtonNext", {{220, -240}, {150, 70}}, Palette::neutral, "\u25B6",
+                                    [s = &select] { s->ButtonNext(); });
+    AddCloseButton(scene, p);
+    menu.selectLevel = &select;
+    return p.panel;
+}
+
+GameObject& BuildSettingPanel(Scene& scene, GameObject& canvas, SettingQuality& quality) {
+    Panel p = MakePanel(scene, canvas, "panelSetting", {560, 330}, "SETTINGS");
+    MakeText(scene, p.card, "GraphicsCaption", "GRAPHICS", {{-130, 25}, {220, 40}}, kBodySize, Palette::textMuted,
+             Text::Align::Left, true);
+    Button& level = MakeButton(scene, p.card, "SetQualityGraphic", {{115, 25}, {240, 70}}, Palette::neutral, "",
+                               [q = &quality] { q->SetQualityGraphic(); });
+    quality.nameQualityText = &MakeText(scene, level.gameObject(), "nameQualityText", "", {{0, 0}, {230, 60}},
+                                        kBodySize + 2, Palette::text, Text::Align::Center, true);
+
+    MakeText(scene, p.card, "SoundCaption", "SOUND", {{-130, -75}, {220, 40}}, kBodySize, Palette::textMuted,
+             Text::Align::Left, true);
+    // The surviving sound manager, whichever scene brought it.
+    MakeButton(scene, p.card, "Normal", {{55, -75}, {114, 70}}, Palette::buy, "ON", [] {
+        if (auto& sound = SoundManager::Instance()) sound->Normal();
+    });
+    MakeButton(scene, p.card, "Mute", {{175, -75}, {114, 70}}, Palette::danger, "OFF", [] {
+        if (auto& sound = SoundManager::Instance()) sound->Mute();
+    });
+    AddCloseButton(scene, p);
+    return p.panel;
+}
+
+GameObject& BuildMoreGamesPanel(Scene& scene, GameObject& canvas, Menu& menu) {
+    Menu* m = &menu;
+    const auto& titles = scene.app().Service<BuildSettings>().titles;
+    Panel p = MakePanel(scene, canvas, "panelMoreGames", {1180, 580}, "MORE GAMES");
+    for (int id = 0; id < PopupAds::kTitles; ++id) {
+        Vector2 at{-448.0f + 224 * (id % 5), 150.0f - 122 * (id / 5)};
+        Button& link = MakeButton(scene, p.card, "LinkToGooglePlay" + std::to_string(id), {at, {212, 112}},
+                                  Palette::cardRaised, "", [m, id] { m->LinkToGooglePlay(id); });
+        std::string name = id < static_cast<int>(titles.size()) ? titles[id].name : "";
+        GameObject& cover = MakeImage(scene, link.gameObject(), "Cover", {{0, 12}, {196, 72}}, CoverColor(id),
+                                      "cover:" + std::to_string(id), 10)
+                                .gameObject();
+        MakeText(scene, cover, "Initial", name.substr(0, 1), {{0, 0}, {196, 72}}, 48, Palette::text,
+                 Text::Align::Center, true);
+        MakeText(scene, link.gameObject(), "Name", name, {{0, -38}, {200, 28}}, kSmallSize, Palette::text,
+                 Text::Align::Center, true);
+    }
+    AddCloseButton(scene, p);
+    return p.panel;
+}
+
+GameObject& BuildEnterNamePanel(Scene& scene, GameObject& canvas) {
+    Panel p = MakePanel(scene, canvas, "panelEnterName", {580, 360}, "ENTER YOUR NAME");
+    auto& creator = p.panel.AddComponent<CreatorPlayername>();
+
+    Image& box = MakeImage(scene, p.card, "inputField", {{0, 25}, {460, 76}}, Palette::field, "", 12);
+    auto& field = box.gameObject().AddComponent<InputField>();
+    field.textComponent = &MakeText(scene, box.gameObject(), "Text", "", {{0, 0}, {430, 60}}, 34, Palette::textDark,
+                                    Text::Align::Left, true);
+    field.placeholder = &MakeText(scene, box.gameObject(), "Placeholder", "3 to 12 characters", {{0, 0}, {430, 60}},
+                                  kBodySize, Palette::textMuted, Text::Align::Left);
+    creator.inputField = &field;
+
+    MakeButton(scene, p.card, "OnCancel", {{-115, -110}, {210, 76}}, Palette::neutral, "SKIP",
+               [c = &creator] { c->OnCancel(); });
+    MakeButton(scene, p.card, "OnSubmit", {{115, -110}, {210, 76}}, Palette::play, "OK",
+               [c = &creator] { c->OnSubmit(); });
+    return p.panel;
+}
+
+GameObject& BuildRatePanel(Scene& scene, GameObject& canvas, Menu& menu) {
+    Menu* m = &menu;
+    Panel p = MakePanel(scene, canvas, "panelRateGame", {660, 380}, "ENJOYING THE GAME?");
+    MakeText(scene, p.card, "Message", "Rate it in the store and tell us", {{0, 72}, {520, 34}}, kBodySize,
+             Palette::textMuted);
+    MakeText(scene, p.card, "Message2", "what you think.", {{0, 38}, {520, 34}}, kBodySize, Palette::textMuted);
+    MakeButton(scene, p.card, "RateGame", {{0, -45}, {400, 76}}, Palette::play, "RATE NOW", [m] { m->RateGame(); });
+    MakeButton(scene, p.card, "LaterRateGame", {{-105, -135}, {190, 60}}, Palette::neutral, "LATER",
+               [m] { m->LaterRateGame(); }, kBodySize);
+    MakeButton(scene, p.card, "NeverRateGame", {{105, -135}, {190, 60}}, Palette::neutral, "NEVER",
+               [m] { m->NeverRateGame(); }, kBodySize);
+    return p.panel;
+}
+
+GameObject& BuildExitPanel(Scene& scene, GameObject& canvas, Menu& menu) {
+    Menu* m = &menu;
+    Panel p = MakePanel(scene, canvas, "panelExitGame", {560, 300}, "QUIT THE GAME?");
+    MakeButton(scene, p.card, "ExitGame", {{-110, -50}, {200, 76}}, Palette::danger, "QUIT", [m] { m->ExitGame(); });
+    UIPanel* closer = p.panel.GetComponent<UIPanel>();
+    MakeButton(scene, p.card, "ClosePanel", {{110, -50}, {200, 76}}, Palette::neutral, "STAY",
+               [closer] { closer->ClosePanel(); });
+    return p.panel;
+}
+
+}  // namespace
+
+void BuildMenuPopup(Scene& scene, GameObject& canvas) {
+    const auto& titles = scene.app().Service<BuildSettings>().titles;
+    Panel p = MakePanel(scene, canvas, "PopupAds", {460, 500}, "");
+    auto& popup = p.panel.AddComponent<PopupAds>();
+    for (int id = 0; id < static_cast<int>(titles.size()); ++id) {
+        popup.listCover.push_back("cover:" + std::to_string(id));
+        popup.listNameGame.push_back(titles[id].name);
+    }
+    MakeText(scene, p.card, "Caption", "TRY OUR OTHER GAME", {{0, 205}, {380, 34}}, kSmallSize, Palette::textMuted,
+             Text::Align::Center, true);
+    popup.coverImage = &MakeImage(scene, p.card, "coverImage", {{0, 55}, {400, 225}}, Palette::cardRaised, "", 14);
+    popup.nameGameText = &MakeText(scene, p.card, "nameGameText", "", {{0, -95}, {400, 48}}, 36, Palette::text,
+                                   Text::Align::Center, true);
+    popup.buttonLinkToGooglePlay =
+        &MakeButton(scene, p.card, "buttonLinkToGooglePlay", {{0, -180}, {260, 76}}, Palette::buy, "GET IT", nullptr);
+    AddCloseButton(scene, p);
+}
+
+void BuildMenuPanels(Scene& scene, GameObject& canvas, Menu& menu, SettingQuality& quality) {
+    menu.panelMoreGames = &BuildMoreGamesPanel(scene, canvas, menu);
+    menu.panelSetting = &BuildSettingPanel(scene, canvas, quality);
+    menu.panelModeGame = &BuildModePanel(scene, canvas, menu);
+    menu.panelLevelMode = &BuildLevelPanel(scene, canvas, menu);
+    menu.panelRateGame = &BuildRatePanel(scene, canvas, menu);
+    menu.panelEnterName = &BuildEnterNamePanel(scene, canvas);
+    menu.panelExitGame = &BuildExitPanel(scene, canvas, menu);
+    for (GameObject* panel : {menu.panelMoreGames, menu.panelSetting, menu.panelModeGame, menu.panelLevelMode,
+                              menu.panelRateGame, menu.panelExitGame})
+        panel->SetActive(false);
+}
+
+}  // namespace vh
