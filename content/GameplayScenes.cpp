@@ -1,0 +1,238 @@
+// The offline gameplay scenes "Gameplay1".."Gameplay4" (the world is added by BuildWorld): the
+// match controller with its canvas (in-match display, pause panel, the two end panels, the fade),
+// the skin registry, the follow camera, the lights and the application-wide controllers.
+#include <string>
+
+#include "content/Ads.h"
+#include "content/Content.h"
+#include "content/MenuCanvas.h"
+#include "content/SkinTable.h"
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Light.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "game/foundation/GameType.h"
+#include "game/gun/ListSkinGameplay.h"
+#include "game/match/FollowCamera.h"
+#include "game/match/GameManager.h"
+
+namespace vh {
+
+using namespace menuui;
+
+namespace {
+
+constexpr Vector2 kTop{0.5f, 1}, kTopLeft{0, 1}, kTopRight{1, 1};
+constexpr float kBarWidth = 770, kBarHeight = 40;
+constexpr Vector2 kButton{420, 72}, kHalfButton{204, 64};
+constexpr Color kBarFill{1.0f, 0.7f, 0.18f, 1.0f};
+
+// How each game type's view is set up: the sky, where the camera looks from (relative to the
+// gun's start point) and where it looks to.
+struct View {
+    Vector3 sky;
+    Vector3 lookAhead;  // the point looked at, relative to the gun's start position
+};
+constexpr View kViews[GameType::Count] = {
+    {{0.42f, 0.6f, 0.82f}, {6, 0.9f, 0.75f}},
+    {{0.55f, 0.72f, 0.9f}, {0, 0.2f, -2.5f}},
+    {{0.2f, 0.24f, 0.36f}, {0, 0.8f, 0}},
+    {{0.36f, 0.55f, 0.85f}, {0, 2.0f, 0}},
+};
+
+bool IsRace(int typeGame) { return typeGame == GameType::Racing1 || typeGame == GameType::Racing2; }
+
+void AddCamera(Scene& scene, int typeGame) {
+    const GunTuning& gun = Tuning(typeGame);
+    GameObject& object = scene.CreateObject("Main Camera");
+    object.tag = "MainCamera";
+    Vector3 position = gun.startPosition + gun.cameraOffset;
+    object.transform().SetPosition(position);
+    object.transform().SetRotation(
+        Quaternion::LookRotation(gun.startPosition + kViews[typeGame].lookAhead - position, Vector3::Up()));
+    auto& camera = object.AddComponent<Camera>();
+    camera.backgroundColor = kViews[typeGame].sky;
+    camera.fieldOfView = 60;
+    object.AddComponent<FollowCamera>().gameplay = static_cast<FollowCamera::Gameplay>(typeGame);
+}
+
+void AddLights(Scene& scene) {
+    auto light = [&](const char* name, Vector3 euler, Vector3 color, float intensity) {
+        GameObject& o = scene.CreateObject(name);
+        o.transform().SetEulerAngles(euler);
+        auto& l = o.AddComponent<Light>();
+        l.type = Light::Type::Directional;
+        l.color = color;
+        l.intensity = intensity;
+    };
+    light("Directional Light", {50, -30, 0}, {1.0f, 0.96f, 0.88f}, 1.05f);
+    light("Fill Light", {20, 150, 0}, {0.6f, 0.7f, 1.0f}, 0.35f);
+}
+
+// A caption over a value: "SCORE" above 17.
+Text& Stat(Scene& scene, GameObject& parent, std::string caption, std::string field, Vector2 at, int valueSize) {
+    MakeText(scene, parent, field + "Caption", std::move(caption), {{at.x, at.y + valueSize * 0.5f + 12}, {300, 28}},
+             kSmallSize, Palette::textMuted, Text::Align::Center, true);
+    return MakeText(scene, parent, std::move(field), "0", {at, {300, valueSize + 12.0f}}, valueSize, Palette::text,
+                    Text::Align::Center, true);
+}
+
+// The coins of a finished run: a coin icon and its count.
+Text& CoinRow(Scene& scene, GameObject& card, std::string field, float y) {
+    GameObject& row = MakeImage(scene, card, "CoinRow", {{0, y}, {240, 64}}, Palette::cardRaised, "", 32).gameObject();
+    MakeImage(scene, row, "CoinIcon", {{-70, 0}, {44, 44}}, Palette::gold, "round").raycastTarget = false;
+    return MakeText(scene, row, std::move(field), "0", {{22, 0}, {130, 50}}, 36, Palette::gold, Text::Align::Left, true);
+}
+
+// The in-match display of a "Level" run: the title and the progress bar.
+void BuildLevelPanel(Scene& scene, GameObject& canvas, GameManager& m) {
+    // Shown by the match controller for a "Level" run.
+    GameObject& panel = MakeStretched(scene, canvas, "levelPanel");
+    panel.SetActive(false);
+    m.levelPanel = &panel;
+    m.levelText = &MakeText(scene, panel, "levelText", "LEVEL 1", {{0, -44}, {400, 56}, kTop}, kTitleSize, Palette::text,
+                            Text::Align::Center, true);
+    GameObject& frame =
+        MakeImage(scene, panel, "ProgressFrame", {{0, -104}, {kBarWidth + 16, kBarHeight + 16}, kTop}, Palette::card, "",
+                  (kBarHeight + 16) / 2)
+            .gameObject();
+    Image& bar = MakeImage(scene, frame, "progressBar", {{8, 0}, {0, kBarHeight}, {0, 0.5f}}, kBarFill, "", kBarHeight / 2);
+    bar.gameObject().GetComponent<RectTransform>()->pivot = {0, 0.5f};
+    bar.raycastTarget = false;
+    m.progressBar = &bar;
+}
+
+// The in-match display of an "Endless" run: the score or the distance with the stored best.
+void BuildEndlessPanel(Scene& scene, GameObject& canvas, GameManager& m, int typeGame) {
+    // Shown by the match controller for an "Endless" run.
+    GameObject& panel = MakeStretched(scene, canvas, "endlessPanel");
+    panel.SetActive(false);
+    m.endlessPanel = &panel;
+    GameObject& card = MakeImage(scene, panel, "ScoreCard", {{0, -70}, {300, 116}, kTop}, Palette::card, "", kCardCorner)
+                           .gameObject();
+    if (IsRace(typeGame)) {
+        m.distanceText = &MakeText(scene, card, "distanceText", "0M", {{0, 14}, {280, 64}}, 56, Palette::text,
+                                   Text::Align::Center, true);
+        m.bestDistanceText = &MakeText(scene, card, "bestDistanceText", "0M", {{34, -36}, {200, 30}}, kSmallSize,
+                                       Palette::gold, Text::Align::Left, true);
+    } else {
+        m.countScoreText = &MakeText(scene, card, "countScoreText", "0", {{0, 14}, {280, 64}}, 56, Palette::text,
+                                     Text::Align::Center, true);
+        m.bestCountScoreText = &MakeText(scene, card, "bestCountScoreText", "0", {{34, -36}, {200, 30}}, kSmallSize,
+                                         Palette::gold, Text::Align::Left, true);
+    }
+    MakeText(scene, card, "BestCaption", "BEST", {{-60, -36}, {90, 30}}, kSmallSize, Palette::textMuted,
+             Text::Align::Right, true);
+    if (typeGame == GameType::Survival) {
+        GameObject& wave =
+            MakeImage(scene, panel, "WaveCard", {{-170, -70}, {280, 116}, kTopRight}, Palette::card, "", kCardCorner)
+                .gameObject();
+        m.waveText = &MakeText(scene, wave, "waveText", "WAVE 1", {{0, 22}, {260, 50}}, 38, Palette::text,
+                               Text::Align::Center, true);
+        m.countEnemyText = &MakeText(scene, wave, "countEnemyText", "0/1", {{0, -28}, {260, 40}}, 30, Palette::danger,
+                                     Text::Align::Center, true);
+    }
+}
+
+// Ammunition of the climbing race, shown in both modes.
+void BuildAmmunition(Scene& scene, GameObject& canvas, GameManager& m) {
+    GameObject& card =
+        MakeImage(scene, canvas, "AmmunitionCard", {{-130, -70}, {210, 84}, kTopRight}, Palette::card, "", kCardCorner)
+            .gameObject();
+    for (int i = 0; i < 3; ++i)
+        MakeImage(scene, card, "BulletIcon", {{-70.0f + i * 13, 0}, {10, 40}}, Palette::gold, "", 5).raycastTarget = false;
+    m.bulletText =
+        &MakeText(scene, card, "bulletText", "7/7", {{30, 0}, {130, 56}}, 40, Palette::text, Text::Align::Center, true);
+}
+
+void BuildPausePanel(Scene& scene, GameObject& canvas, GameManager& m) {
+    GameManager* g = &m;
+    Panel pause = MakePanel(scene, canvas, "pauseGamePanel", {520, 430}, "PAUSED");
+    MakeButton(scene, pause.card, "ResumeGame", {{0, 50}, {360, 76}}, Palette::play, "RESUME", [g] { g->ResumeGame(); });
+    MakeButton(scene, pause.card, "RestartGame", {{0, -45}, {360, 68}}, Palette::neutral, "RESTART",
+               [g] { g->RestartGame(); });
+    MakeButton(scene, pause.card, "ExitGame", {{0, -135}, {360, 68}}, Palette::danger, "MENU", [g] { g->ExitGame(); });
+    pause.panel.SetActive(false);
+    m.pauseGamePanel = &pause.panel;
+}
+
+// The buttons every end panel carries: the five-times video, retry and back to the menu.
+void EndButtons(Scene& scene, GameObject& card, GameManager& m, float videoY) {
+    GameManager* g = &m;
+    MakeButton(scene, card, "WatchAdsX5Coin", {{0, videoY}, kButton}, Palette::video, "x5 COINS",
+               [g] { g->WatchAdsX5Coin(); });
+    MakeButton(scene, card, "RestartGame", {{-108, videoY - 92}, kHalfButton}, Palette::neutral, "RETRY",
+               [g] { g->RestartGame(); });
+    MakeButton(scene, card, "ExitGame", {{108, videoY - 92}, kHalfButton}, Palette::danger, "MENU",
+               [g] { g->ExitGame(); });
+}
+
+void BuildEndlessEndPanel(Scene& scene, GameObject& canvas, GameManager& m, int typeGame) {
+    Panel end = MakePanel(scene, canvas, "endGamePanel", {600, 540}, "GAME OVER");
+    if (IsRace(typeGame)) {
+        m.distanceEndGameText = &Stat(scene, end.card, "DISTANCE", "distanceEndGameText", {-120, 130}, 48);
+        m.bestDistanceEndGameText = &Stat(scene, end.card, "BEST", "bestDistanceEndGameText", {120, 130}, 48);
+    } else {
+        m.countScoreEndGameText = &Stat(scene, end.card, "SCORE", "countScoreEndGameText", {-120, 130}, 48);
+        m.bestCountScoreEndGameText = &Stat(scene, end.card, "BEST", "bestCountScoreEndGameText", {120, 130}, 48);
+    }
+    m.coinEndGameText = &CoinRow(scene, end.card, "coinEndGameText", 40);
+    EndButtons(scene, end.card, m, -56);
+    end.panel.SetActive(false);
+    m.endGamePanel = &end.panel;
+}
+
+void BuildLevelEndPanel(Scene& scene, GameObject& canvas, GameManager& m) {
+    GameManager* g = &m;
+    Panel end = MakePanel(scene, canvas, "endGameLevelModePanel", {600, 560}, "");
+    m.resultGameText = &MakeText(scene, end.card, "resultGameText", "", {{0, 200}, {520, 90}}, 72, Palette::gold,
+                                 Text::Align::Center, true);
+    m.coinEndGameLevelModeText = &CoinRow(scene, end.card, "coinEndGameLevelModeText", 105);
+    m.nextButtonGO = &MakeButton(scene, end.card, "nextButtonGO", {{0, 15}, kButton}, Palette::play, "NEXT LEVEL",
+                                 [g] { g->RestartGame(); })
+                          .gameObject();
+    EndButtons(scene, end.card, m, -75);
+    end.panel.SetActive(false);
+    m.endGameLevelModePanel = &end.panel;
+}
+
+void BuildCanvas(Scene& scene, GameManager& m, int typeGame) {
+    GameObject& canvas = MakeCanvas(scene, "Canvas");
+    BuildLevelPanel(scene, canvas, m);
+    BuildEndlessPanel(scene, canvas, m, typeGame);
+    if (typeGame == GameType::Racing2) BuildAmmunition(scene, canvas, m);
+    BuildPausePanel(scene, canvas, m);
+    BuildEndlessEndPanel(scene, canvas, m, typeGame);
+    BuildLevelEndPanel(scene, canvas, m);
+
+    // The fade covers everything and lets taps through.
+    GameObject& fade = MakeStretched(scene, canvas, "bgTranstation");
+    auto& overlay = fade.AddComponent<Image>();
+    overlay.color = Color::Black(1);
+    overlay.raycastTarget = false;
+    m.bgTranstation = &overlay;
+}
+
+}  // namespace
+
+void BuildGameplay(Scene& scene, int typeGame) {
+    // The application-wide controllers come first, so that they exist when the scene awakes.
+    AddAdManager(scene);
+    scene.Instantiate("SoundManager");
+
+    auto& manager = scene.CreateObject("GameManager").AddComponent<GameManager>();
+    manager.statusNetwork = GameManager::StatusNetwork::Offline;
+    manager.bullet = "bullet";
+    manager.vfx_spr = "vfx_spr";
+    manager.vfx_explosion = "vfx_explosion";
+
+    auto& skins = scene.CreateObject("ListSkinGameplay").AddComponent<ListSkinGameplay>();
+    for (int s = 0; s < kSkinCount; ++s) skins.listSkin.push_back(GunTemplateName(typeGame, s));
+
+    AddCamera(scene, typeGame);
+    AddLights(scene);
+    BuildCanvas(scene, manager, typeGame);
+}
+
+}  // namespace vh

@@ -1,0 +1,342 @@
+#include "game/gun/Player.h"
+
+#include <string>
+
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/store/ProfileStore.h"
+#include "engine/ui/Canvas.h"
+#include "game/ads/AdManager.h"
+#include "game/foundation/DisplayText.h"
+#include "game/foundation/ProfileKeys.h"
+#include "game/foundation/SoundManager.h"
+#include "game/gun/AnimationGun.h"
+#include "game/match/GameManager.h"
+#include "game/world/Bullet.h"
+#include "game/world/EnemyGameplay3.h"
+
+namespace vh {
+
+namespace {
+// How far the shooting tap's ray reaches, world units.
+constexpr float kShootingRange = 100;
+// Hit points of a survival gun, offline and online.
+constexpr int kSurvivalHPOffline = 12;
+constexpr int kSurvivalHPOnline = 10;
+// Ammunition of a climbing gun at creation.
+constexpr int kClimbAmmunition = 7;
+// Road-race speed caps by skin tier, units per second.
+constexpr float kSpeedCaps[] = {2, 4, 6, 8, 10};
+// The tilt of the spread's outer shots, degrees.
+constexpr float kSpreadMin = 8, kSpreadMax = 16;
+
+Text* TextAt(Transform& root, const char* path) {
+    Transform* t = root.Find(path);
+    return t ? t->gameObject().GetComponent<Text>() : nullptr;
+}
+
+void PlaySoundJump() {
+    if (auto& sound = SoundManager::Instance()) sound->PlaySoundJump();
+}
+}  // namespace
+
+int Player::SkinTier() const {
+    if (skinNumber <= 4) return 0;
+    if (skinNumber <= 7) return 1;
+    if (skinNumber <= 10) return 2;
+    if (skinNumber <= 13) return 3;
+    return 4;
+}
+
+float Player::SpeedCap() const { return kSpeedCaps[SkinTier()]; }
+
+bool Player::IsOnline() const {
+    auto& manager = GameManager::Instance();
+    return manager && manager->statusNetwork == GameManager::StatusNetwork::Online;
+}
+
+void Player::Awake() {
+    const std::string& name = app().activeScene()->name();
+    isGameplay1 = name == "Gameplay1";
+    isGameplay1Multiplayer = name == "Gameplay1Multiplayer";
+    isGameplay2 = name == "Gameplay2";
+    isGameplay2Multiplayer = name == "Gameplay2Multiplayer";
+    isGameplay3 = name == "Gameplay3";
+    isGameplay3Multiplayer = name == "Gameplay3Multiplayer";
+    isGameplay4 = name == "Gameplay4";
+    isGameplay4Multiplayer = name == "Gameplay4Multiplayer";
+
+    namePlayerText = TextAt(transform(), "Canvas/NamePlayer");
+    if (isGameplay2Multiplayer || isGameplay3Multiplayer || isGameplay4Multiplayer)
+        deathText = TextAt(transform(), "Canvas/Death");
+
+    if (isGameplay3Multiplayer) hp = maxHP = kSurvivalHPOnline;
+    else if (isGameplay3) hp = maxHP = kSurvivalHPOffline;
+}
+
+void Player::Start() {
+    myTransform = &transform();
+    animationGun = GetComponent<AnimationGun>();
+    rig = GetComponent<Rigidbody>();
+    positionBullet = transform().Find("PositionBullet");
+    positionSpr = transform().Find("PositionSpr");
+    firstPosition = transform().position();
+    if (isGameplay3 || isGameplay3Multiplayer) hpText = TextAt(transform(), "Canvas/Heart/HPText");
+
+    if (!IsOnline()) {
+        statusPlayer = StatusPlayer::Playing;
+        // Offline the name label goes; survival keeps the hit-point label.
+        if (isGameplay3) {
+            if (Transform* label = transform().Find("Canvas/NamePlayer")) scene().Destroy(label->gameObject());
+        } else if (Transform* canvas = transform().Find("Canvas")) {
+            scene().Destroy(canvas->gameObject());
+            hpText = nullptr;
+        }
+        namePlayerText = nullptr;
+        isYourTurn = true;
+        isMainPlayer = true;
+    }
+
+    if (isGameplay4 || isGameplay4Multiplayer) bullets = maxBullet = kClimbAmmunition;
+}
+
+void Player::Update() {
+    if (statusPlayer == StatusPlayer::Playing) {
+        if (isGameplay1) {
+            ShootingTap();
+        } else if (isGameplay2 || isGameplay3 || isGameplay4) {
+            HoldStill();
+            if (isGameplay2) RoadRaceLimits();
+            if (isGameplay3 && hp < 1) statusPlayer = StatusPlayer::End;
+            if (isGameplay4) distance = ClimbHeight();
+            if (app().input.PointerDown() && app().time.timeScale == 1.0f) TapFiring();
+            if (isGameplay4) ClimbAfterTap();
+        }
+    }
+    if (statusPlayer == StatusPlayer::End && onceTime4 && isMainPlayer) EndOfRun();
+}
+
+void Player::ShootingTap() {
+    if (!app().input.PointerDown() || app().time.timeScale != 1.0f || !isYourTurn) return;
+    Camera* camera = Camera::main();
+    if (!camera) return;
+    RaycastHit hit;
+    Ray ray = camera->ScreenPointToRay(app().input.PointerPosition());
+    if (!Physics::Raycast(scene(), ray, kShootingRange, hit)) return;
+    GameObject& struck = *hit.gameObject;
+    if (!struck.CompareTag("Enemy")) return;
+    Transform* targetRoot = struck.transform().parent() ? struck.transform().parent() : &struck.transform();
+    myTransform->SetRotation(Quaternion::LookRotation(myTransform->position() - targetRoot->position(), Vector3::Up()));
+    FireAnimation();
+    SpawnBullet(positionBullet->rotation());
+    SpawnMuzzleFlash();
+}
+
+void Player::HoldStill() {
+    if (!isStop || !rig) return;
+    rig->useGravity = false;
+    rig->SetVelocity(Vector3::Zero());
+    rig->SetAngularVelocity(Vector3::Zero());
+}
+
+void Player::RoadRaceLimits() {
+    distance = firstPosition.z - myTransform->position().z;
+    if (!rig) return;
+    Vector3 v = rig->velocity();
+    float cap = SpeedCap();
+    if (v.z < -cap) v.z = -cap;
+    if (v.z > 0) v.z = 0;
+    rig->SetVelocity(v);
+}
+
+float Player::ClimbHeight() const { return myTransform->position().y - firstPosition.y; }
+
+void Player::ClimbAfterTap() {
+    if (bullets >= maxBullet) bullets = maxBullet;
+    distance = ClimbHeight();
+    Vector3 p = myTransform->position();
+    if (onceTimeLeft) {
+        myTransform->SetPosition({p.x, p.y, rightZ});
+        onceTimeLeft = false;
+    }
+    p = myTransform->position();
+    if (onceTimeRight) {
+        myTransform->SetPosition({p.x, p.y, leftZ});
+        onceTimeRight = false;
+    }
+}
+
+void Player::TapFiring() {
+    isStop = false;
+    if (rig) {
+        rig->useGravity = true;
+        rig->SetVelocity(isGameplay4 ? rig->velocity() / 3 : Vector3::Zero());
+    }
+    SpawnMuzzleFlash();
+    if (isGameplay3) FirePattern();
+    RecoilKick();
+}
+
+void Player::RecoilKick() {
+    if (!rig || !positionBullet) return;
+    Vector3 d = (myTransform->position() - positionBullet->position()).Normalized();
+    if (isGameplay2) {
+        // One float step above 246 (bit pattern 0x43760001).
+        rig->AddForce({0, 246.00002f, d.z * force});
+        rig->AddTorque({-100000, 0, 0});
+        PlaySoundJump();
+    } else if (isGameplay3) {
+        rig->AddForce({0, 275, 0});
+        PlaySoundJump();
+        SurvivalNudge();
+    } else if (isGameplay4 && bullets > 0) {
+        rig->AddForce({0, d.y * force * 1.7f, d.z * 220});
+        rig->AddTorque({0, 0, d.z * 220 * 1000000});
+        --bullets;
+        PlaySoundJump();
+    }
+}
+
+void Player::SurvivalNudge() {
+    for (auto& enemy : enemies) {
+        if (!enemy) continue;
+        if (myTransform->position().z - enemy->transform().position().z > 0) {
+            rig->AddForce({0, 0, -100});
+            rig->AddTorque({100000, 0, 0});
+        } else {
+            rig->AddForce({0, 0, 100});
+            rig->AddTorque({-100000, 0, 0});
+        }
+        return;
+    }
+}
+
+void Player::FirePattern() {
+    switch (SkinTier()) {
+        case 0: SpawnBullet(positionBullet->rotation()); break;
+        case 1: {
+            Vector3 e = positionBullet->eulerAngles();
+            float a = app().random.Range(kSpreadMin, kSpreadMax);
+            float b = app().random.Range(kSpreadMin, kSpreadMax);
+            SpawnBullet(Quaternion::Euler(e.x + a, e.y, e.z));
+            SpawnBullet(Quaternion::Euler(e.x - b, e.y, e.z));
+            SpawnBullet(positionBullet->rotation());
+            break;
+        }
+        default:
+            if (!isReadyFire) break;
+            isReadyFire = false;
+            StartRoutine(SkinTier() == 2 ? Fire1() : SkinTier() == 3 ? Fire2() : Fire3());
+            break;
+    }
+}
+
+Routine Player::Fire1() { return Burst(2, 0.1f, 0.2f); }
+Routine Player::Fire2() { return Burst(4, 0.05f, 0.3f); }
+Routine Player::Fire3() { return Burst(6, 0.05f, 0.3f); }
+
+Routine Player::Burst(int shots, float between, float after) {
+    for (int shot = 0; shot < shots; ++shot) {
+        SpawnBullet(positionBullet->rotation());
+        co_await WaitSeconds{shot + 1 < shots ? between : after};
+    }
+    isReadyFire = true;
+}
+
+void Player::FireAnimation() {
+    if (!animationGun) return;
+    switch (SkinTier()) {
+        case 0: animationGun->AnimationFire1(); break;
+        case 1: animationGun->AnimationFire2(); break;
+        case 2: animationGun->AnimationFire3(); break;
+        default: animationGun->AnimationFire4(); break;
+    }
+}
+
+void Player::SpawnBullet(Quaternion rotation) {
+    auto& manager = GameManager::Instance();
+    if (!manager || !positionBullet) return;
+    Ref<GameObject> shot = scene().Instantiate(manager->bullet, positionBullet->position(), rotation);
+    if (!shot) return;
+    if (auto* b = shot->GetComponent<Bullet>()) {
+        b->owner = Bullet::Owner::Player;
+        b->player = this;
+    }
+}
+
+void Player::SpawnMuzzleFlash() {
+    auto& manager = GameManager::Instance();
+    if (!manager || !positionSpr) return;
+    scene().Instantiate(manager->vfx_spr, positionSpr->position(), positionSpr->rotation());
+}
+
+void Player::OnCollisionEnter(const Collision& collision) {
+    if (!collision.gameObject || !collision.gameObject->CompareTag("Goal")) return;
+    if (IsOnline()) return;
+    if (onceTime) {
+        RecordLevelWon(app().store());
+        if (auto& manager = GameManager::Instance()) manager->isWin = true;
+        onceTime = false;
+    }
+    SetEndGame();
+}
+
+void Player::SetEndGame() {
+    statusPlayer = StatusPlayer::End;
+    if (auto& manager = GameManager::Instance(); manager && IsOnline()) manager->statusGame = GameManager::StatusGame::End;
+}
+
+void Player::SetLayerRecursively(GameObject* obj, int newLayer) {
+    if (!obj) return;
+    obj->layer = newLayer;
+    Transform& t = obj->transform();
+    for (int i = 0; i < t.childCount(); ++i) SetLayerRecursively(&t.GetChild(i).gameObject(), newLayer);
+}
+
+void Player::EndOfRun() {
+    ProfileStore& store = app().store();
+    if (isGameplay1 || isGameplay3) coin = score / (isGameplay1 ? 8 : 4);
+    else coin = Mathf::Truncate(distance) / 10;
+    store.SetInt(Keys::Coin, store.GetInt(Keys::Coin) + coin);
+    if (!IsOnline()) {
+        ResultPanel();
+        store.SetInt(Keys::CountRateGame, store.GetInt(Keys::CountRateGame) + 1);
+        if (auto& ad = AdManager::Instance()) ad->ShowInterstitialAd();
+    }
+    onceTime4 = false;
+}
+
+void Player::ResultPanel() {
+    auto& manager = GameManager::Instance();
+    if (!manager) return;
+    GameManager& m = *manager;
+    ProfileStore& store = app().store();
+    std::string mode = store.GetString(Keys::OfflineMode);
+    if (mode == Keys::Endless) {
+        if (m.endGamePanel) m.endGamePanel->SetActive(true);
+        SetText(m.coinEndGameText, std::to_string(coin));
+        if (isGameplay1 || isGameplay3) {
+            const char* key = isGameplay1 ? Keys::BestScore1 : Keys::BestScore2;
+            SetText(m.countScoreEndGameText, std::to_string(score));
+            if (store.GetInt(key) < score) store.SetInt(key, score);
+            SetText(m.bestCountScoreEndGameText, std::to_string(store.GetInt(key)));
+        } else {
+            const char* key = isGameplay2 ? Keys::BestDistance1 : Keys::BestDistance2;
+            SetText(m.distanceEndGameText, Metres(distance));
+            if (store.GetFloat(key) < distance) store.SetFloat(key, distance);
+            SetText(m.bestDistanceEndGameText, Metres(store.GetFloat(key)));
+        }
+    } else if (mode == Keys::Level) {
+        if (m.endGameLevelModePanel) m.endGameLevelModePanel->SetActive(true);
+        SetText(m.coinEndGameLevelModeText, std::to_string(coin));
+        SetText(m.resultGameText, m.isWin ? "WIN!" : "LOSE!");
+        if (m.nextButtonGO) m.nextButtonGO->SetActive(m.isWin);
+    }
+}
+
+}  // namespace vh

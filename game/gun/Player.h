@@ -1,0 +1,154 @@
+#pragma once
+// The player's gun: a rigid body that travels by the recoil of its own shots. One per participant
+// of a gameplay scene; offline exactly one, spawned by the match controller from the chosen skin.
+// It reads taps by its game type's rules, fires bullets and muzzle flashes, measures its distance,
+// and settles its own run (coins, records, level progress, result panel) when it reaches End.
+#include <string>
+#include <vector>
+
+#include "engine/core/App.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace vh {
+
+class AnimationGun;
+class EnemyGameplay3;
+class NetworkView;
+class Rigidbody;
+class Text;
+class Transform;
+
+class Player : public Component {
+public:
+    enum class StatusPlayer : int { Nothing = 0, Start = 1, Playing = 2, End = 3 };
+
+    // The gun's own transform (found at creation).
+    Transform* myTransform = nullptr;
+    // The fire-animation player on the same object (found at creation).
+    AnimationGun* animationGun = nullptr;
+    // The gun's rigid body; all recoil goes through it (found at creation).
+    Rigidbody* rig = nullptr;
+    // The muzzle (child "PositionBullet"): bullets leave from it; the recoil direction comes from it.
+    Transform* positionBullet = nullptr;
+    // Where the muzzle flash spawns (child "PositionSpr").
+    Transform* positionSpr = nullptr;
+    StatusPlayer statusPlayer = StatusPlayer::Start;
+    // Recoil scale (authored).
+    float force = 0;
+    // While true the gun hangs motionless with gravity off; the first accepted tap clears it.
+    bool isStop = true;
+    // z of the left and right lanes of the climbing race (authored).
+    float leftZ = 0;
+    float rightZ = 0;
+    // Lane requests raised by the camera's lane triggers; LEFT moves to rightZ, RIGHT to leftZ.
+    bool onceTimeLeft = false;
+    bool onceTimeRight = false;
+    // The survival attackers alive; the wave spawner appends, destroyed entries are dropped.
+    std::vector<Ref<EnemyGameplay3>> enemies;
+    // Ammunition of the climbing race and its cap.
+    int bullets = 7;
+    int maxBullet = 7;
+    // Distance made in the racing types, world units (shown as metres).
+    float distance = 0;
+    // Targets hit or attackers killed.
+    int score = 0;
+    // Reference point of `distance`: the world position at the second creation stage.
+    Vector3 firstPosition;
+    // The networked object this gun belongs to (online play).
+    Ref<NetworkView> netView;
+    // True for the gun this device controls.
+    bool isMainPlayer = false;
+    // The player's name (online, from the start slot).
+    std::string namePlayer;
+    // The name label above the gun (child "Canvas/NamePlayer").
+    Text* namePlayerText = nullptr;
+    // This player's current place in an online race (1 = first).
+    int positionGoal = 0;
+    // Coins earned by the run.
+    int coin = 0;
+    // Hit points and their cap (12 in offline survival, 10 online, 5 elsewhere).
+    int hp = 5;
+    int maxHP = 5;
+    // The hit-point label (child "Canvas/Heart/HPText", survival only).
+    Text* hpText = nullptr;
+    // The label shown when the player is out (child "Canvas/Death", online racing and survival).
+    Text* deathText = nullptr;
+    // Whether this gun may fire in the shooting type; always true offline.
+    bool isYourTurn = false;
+    // One-shot flags of the online shooting start (1, 2), the turn hand-over (3) and the
+    // end-of-run processing (4).
+    bool onceTime1 = true;
+    bool onceTime2 = true;
+    bool onceTime3 = true;
+    bool onceTime4 = true;
+    // Seconds used in the current online shooting turn, or the online survival match clock.
+    float timePlaying = 0;
+    // Start poses per game type (authored on the template; read from the template, not the copy).
+    Vector3 startPositionOnline1;
+    Vector3 startRotationOnline1;  // Euler degrees
+    Vector3 startPositionOnline2;
+    Vector3 startRotationOnline2;
+    Vector3 startPositionOnline4;
+    Vector3 startRotationOnline4;
+    // Which scene the gun is in, from the active scene's name.
+    bool isGameplay1 = false;
+    bool isGameplay1Multiplayer = false;
+    bool isGameplay2 = false;
+    bool isGameplay2Multiplayer = false;
+    bool isGameplay3 = false;
+    bool isGameplay3Multiplayer = false;
+    bool isGameplay4 = false;
+    bool isGameplay4Multiplayer = false;
+    // False while a burst routine runs; a new burst starts only when true.
+    bool isReadyFire = true;
+    // The goal has not been counted yet.
+    bool onceTime = true;
+
+    // The skin number 1..15 of the template this gun was built from (authored on the template).
+    int skinNumber = 1;
+
+    // Creation, first stage: the scene flags, the name label, the network identity, hit points.
+    void Awake() override;
+    // Creation, second stage: cached parts, the start point, the offline set-up.
+    void Start() override;
+    // One frame of the gun's rules; the end-of-run processing is its last step.
+    void Update() override;
+    // The goal rule.
+    void OnCollisionEnter(const Collision& collision) override;
+
+    // Ends the run: statusPlayer = End (online also the match controller's state).
+    void SetEndGame();
+    // Sets the layer of obj and of its whole subtree, depth first.
+    void SetLayerRecursively(GameObject* obj, int newLayer);
+    // The survival bursts: 2, 4 and 6 shots. The caller clears isReadyFire; they set it at the end.
+    Routine Fire1();
+    Routine Fire2();
+    Routine Fire3();
+
+    // The skin tier 0..4 of skinNumber (1-4, 5-7, 8-10, 11-13, 14-15).
+    int SkinTier() const;
+    // The road-race speed cap of the skin tier, units per second.
+    float SpeedCap() const;
+    // True while the scene is an online one.
+    bool IsOnline() const;
+
+private:
+    void ShootingTap();
+    void HoldStill();
+    void RoadRaceLimits();
+    void ClimbAfterTap();
+    void TapFiring();
+    void RecoilKick();
+    void SurvivalNudge();
+    void FirePattern();
+    void FireAnimation();
+    void SpawnBullet(Quaternion rotation);
+    void SpawnMuzzleFlash();
+    void EndOfRun();
+    void ResultPanel();
+    Routine Burst(int shots, float between, float after);
+    float ClimbHeight() const;
+};
+
+}  // namespace vh

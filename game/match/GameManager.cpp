@@ -1,0 +1,259 @@
+#include "game/match/GameManager.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/store/ProfileStore.h"
+#include "engine/ui/Canvas.h"
+#include "game/ads/AdManager.h"
+#include "game/foundation/DisplayText.h"
+#include "game/foundation/GameType.h"
+#include "game/foundation/ProfileKeys.h"
+#include "game/foundation/SceneTransition.h"
+#include "game/foundation/SoundManager.h"
+#include "game/gun/ListSkinGameplay.h"
+#include "game/gun/Player.h"
+#include "game/match/FollowCamera.h"
+#include "game/world/SpawnEnemy2.h"
+
+namespace vh {
+
+namespace {
+// Full width and height of the progress bar, reference pixels.
+constexpr float kBarWidth = 770;
+constexpr float kBarHeight = 40;
+
+void Show(GameObject* object, bool active) {
+    if (object) object->SetActive(active);
+}
+
+// Writes `value` through `format` only when it differs from the value last written.
+template <class Format>
+void WriteChanged(Text* text, int& remembered, int value, Format format) {
+    if (value == remembered) return;
+    remembered = value;
+    SetText(text, format());
+}
+
+void PlayClick() {
+    if (auto& sound = SoundManager::Instance()) sound->PlayClickRight();
+}
+}  // namespace
+
+void GameManager::Awake() {
+    Instance() = this;
+    if (statusNetwork == StatusNetwork::Online) return;
+
+    ProfileStore& store = app().store();
+    std::string mode = store.GetString(Keys::OfflineMode);
+    if (mode == Keys::Endless) {
+        Show(endlessPanel, true);
+        Show(levelPanel, false);
+    } else if (mode == Keys::Level) {
+        Show(endlessPanel, false);
+        Show(levelPanel, true);
+    }
+
+    int level = store.GetInt(Keys::CurrentLevel(store.GetInt(Keys::TypeGame)));
+    SetText(levelText, "LEVEL " + std::to_string(level + 1));
+    switch (GameType::FromSceneName(scene().name())) {
+        case GameType::Shoot: maxScore = 2 * level + 4; break;
+        case GameType::Racing1: roadDistance = 2.0f * level + 7; break;
+        case GameType::Survival: maxScore = level + 2; break;
+        case GameType::Racing2: roadDistance = 2.0f * level + 5; break;
+    }
+}
+
+void GameManager::Start() {
+    if (progressBar) progressBarRect = progressBar->GetComponent<RectTransform>();
+    ProfileStore& store = app().store();
+    int type = GameType::FromSceneName(scene().name());
+
+    if (statusNetwork == StatusNetwork::Offline) {
+        idSkin = store.GetInt(Keys::MainIDSkin);
+        auto& skins = ListSkinGameplay::Instance();
+        if (skins && idSkin >= 0 && idSkin < static_cast<int>(skins->listSkin.size())) {
+            const std::string& name = skins->listSkin[idSkin];
+            Ref<GameObject> gun;
+            if (type == GameType::Survival) {
+                gun = scene().Instantiate(name);
+            } else if (Ref<GameObject> peek = app().PeekTemplate(name); peek && peek->GetComponent<Player>()) {
+                const Player& pose = *peek->GetComponent<Player>();
+                Vector3 position = type == GameType::Shoot     ? pose.startPositionOnline1
+                                   : type == GameType::Racing1 ? pose.startPositionOnline2
+                                                               : pose.startPositionOnline4;
+                Vector3 rotation = type == GameType::Shoot     ? pose.startRotationOnline1
+                                   : type == GameType::Racing1 ? pose.startRotationOnline2
+                                                               : pose.startRotationOnline4;
+                gun = scene().Instantiate(name, position, Quaternion::Euler(rotation));
+            }
+            if (gun) mainPlayer = gun->GetComponent<Player>();
+        } else {
+            app().log.Error("no gun template for skin index " + std::to_string(idSkin));
+        }
+    }
+
+    switch (type) {
+        case GameType::Shoot: SetText(bestCountScoreText, std::to_string(store.GetInt(Keys::BestScore1))); break;
+        case GameType::Racing1: SetText(bestDistanceText, Metres(store.GetFloat(Keys::BestDistance1))); break;
+        case GameType::Survival: SetText(bestCountScoreText, std::to_string(store.GetInt(Keys::BestScore2))); break;
+        case GameType::Racing2: SetText(bestDistanceText, Metres(store.GetFloat(Keys::BestDistance2))); break;
+    }
+
+    if (bgTranstation) StartRoutine(TranstationStartScene(1));
+    if (auto& ad = AdManager::Instance()) {
+        ad->RequestInterstitialAd();
+        ad->RequestRewardAdNormal();
+    }
+}
+
+void GameManager::Update() {
+    if (statusNetwork == StatusNetwork::Offline) {
+        OfflineBackKey();
+        std::string mode = app().store().GetString(Keys::OfflineMode);
+        if (mode == Keys::Endless) EndlessDisplay();
+        else if (mode == Keys::Level) LevelDisplay();
+    }
+    StateMachine();
+}
+
+void GameManager::OfflineBackKey() {
+    if (!app().input.BackKeyDown()) return;
+    Show(pauseGamePanel, true);
+    app().time.timeScale = 0;
+    PlayClick();
+}
+
+void GameManager::EndlessDisplay() {
+    if (!mainPlayer) return;
+    Player& gun = *mainPlayer;
+    auto score = [&] { return std::to_string(gun.score); };
+    auto metres = [&] { return Metres(gun.distance); };
+    switch (GameType::FromSceneName(scene().name())) {
+        case GameType::Shoot: WriteChanged(countScoreText, temp1, gun.score, score); break;
+        case GameType::Racing1: WriteChanged(distanceText, temp1, Mathf::Truncate(gun.distance), metres); break;
+        case GameType::Survival: {
+            WriteChanged(countScoreText, temp1, gun.score, score);
+            if (auto& waves = SpawnEnemy2::Instance()) {
+                SpawnEnemy2& spawner = *waves;
+                WriteChanged(waveText, temp2, spawner.wave, [&] { return "WAVE " + std::to_string(spawner.wave); });
+                WriteChanged(countEnemyText, temp3, spawner.countEnemy, [&] {
+                    return std::to_string(spawner.countEnemy) + "/" + std::to_string(spawner.maxEnemy);
+                });
+            }
+            ShowHitPoints(gun);
+            break;
+        }
+        case GameType::Racing2:
+            ShowAmmunition(gun);
+            WriteChanged(distanceText, temp2, Mathf::Truncate(gun.distance), metres);
+            break;
+    }
+}
+
+void GameManager::LevelDisplay() {
+    int type = GameType::FromSceneName(scene().name());
+    float progress = 0;
+    if (mainPlayer) {
+        Player& gun = *mainPlayer;
+        if (type == GameType::Racing1 || type == GameType::Racing2) {
+            progress = gun.distance / (roadDistance - 2);
+        } else if (type == GameType::Shoot || type == GameType::Survival) {
+            progress = static_cast<float>(gun.score) / static_cast<float>(maxScore);
+            // Two hits in one frame can step over the target, so the win is "at least".
+            // A run that has already ended cannot win any more.
+            if (gun.score >= maxScore && onceTime && gun.statusPlayer != Player::StatusPlayer::End) {
+                RecordLevelWon(app().store());
+                isWin = true;
+                gun.statusPlayer = Player::StatusPlayer::End;
+                onceTime = false;
+            }
+        }
+    }
+    SetProgress(progress);
+    if (!mainPlayer) return;
+    Player& gun = *mainPlayer;
+    if (type == GameType::Survival) ShowHitPoints(gun);
+    if (type == GameType::Racing2) ShowAmmunition(gun);
+}
+
+void GameManager::ShowHitPoints(Player& gun) {
+    WriteChanged(gun.hpText, temp4, gun.hp, [&] { return std::to_string(gun.hp); });
+}
+
+void GameManager::ShowAmmunition(Player& gun) {
+    WriteChanged(bulletText, temp1, gun.bullets,
+                 [&] { return std::to_string(gun.bullets) + "/" + std::to_string(gun.maxBullet); });
+}
+
+void GameManager::SetProgress(float progress) {
+    vectorBarHandle = {Mathf::Lerp(0, kBarWidth, Mathf::Clamp01(progress)), kBarHeight};
+    if (progressBarRect) progressBarRect->sizeDelta = vectorBarHandle;
+}
+
+void GameManager::StateMachine() {
+    switch (statusGame) {
+        case StatusGame::Start:
+            if (onceTime1) {
+                if (pauseGamePanel && pauseGamePanel->activeSelf()) ResumeGame();
+                StartRoutine(HandleStatusGameStart());
+                onceTime1 = false;
+            }
+            break;
+        case StatusGame::End:
+            if (onceTime2) {
+                ProfileStore& store = app().store();
+                store.SetInt(Keys::CountRateGame, store.GetInt(Keys::CountRateGame) + 1);
+                if (camera) camera->target.Reset();
+                onceTime2 = false;
+            }
+            break;
+        default: break;
+    }
+}
+
+Routine GameManager::HandleStatusGameStart() {
+    co_await WaitSeconds{0.5f};
+    Show(timeSearchingForPlayer, false);
+    SetText(statusNetworkText, "READY");
+    co_await WaitSeconds{1.0f};
+    SetText(statusNetworkText, "START");
+    co_await WaitSeconds{0.5f};
+    if (timeSearchingForPlayer)
+        if (Transform* panel = timeSearchingForPlayer->transform().parent()) panel->gameObject().SetActive(false);
+    if (mainPlayer && mainPlayer->isMainPlayer) mainPlayer->statusPlayer = Player::StatusPlayer::Playing;
+    statusGame = StatusGame::Playing;
+}
+
+Routine GameManager::TranstationStartScene(float time) { return FadeIn(bgTranstation, time); }
+
+Routine GameManager::ReturnTimeScaleNormal() { return RestoreTimeScale(); }
+
+void GameManager::ResumeGame() {
+    PlayClick();
+    Show(pauseGamePanel, false);
+    StartRoutine(ReturnTimeScaleNormal());
+}
+
+void GameManager::ExitGame() {
+    PlayClick();
+    app().LoadScene(kMenuScene);
+    StartRoutine(ReturnTimeScaleNormal());
+    if (auto& ad = AdManager::Instance()) ad->ShowInterstitialAd();
+}
+
+void GameManager::RestartGame() {
+    PlayClick();
+    const std::string& name = scene().name();
+    if (GameType::FromSceneName(name) >= 0 && !GameType::IsOnlineScene(name)) app().LoadScene(name);
+}
+
+void GameManager::WatchAdsX5Coin() {
+    app().store().SetInt(Keys::VideoAdRewarded, 1);
+    if (auto& ad = AdManager::Instance()) ad->ShowRewardAdNormal();
+    PlayClick();
+}
+
+}  // namespace vh

@@ -1,0 +1,150 @@
+#pragma once
+// The match controller of a gameplay scene: the match state, whether the scene is offline or
+// online, the references to the scene's panels, texts and effect templates that other components
+// use, the level's target, the offline gun's spawn, the in-match display, the level win check,
+// the back key, pausing and leaving the scene, and the five-times-coins video offer.
+#include <string>
+#include <vector>
+
+#include "engine/core/App.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace vh {
+
+class FollowCamera;
+class Image;
+class Player;
+class RectTransform;
+class Text;
+
+class GameManager : public Component {
+public:
+    enum class StatusGame : int { Nothing = 0, SearchingForPlayer = 1, Start = 2, Playing = 3, End = 4 };
+    enum class StatusNetwork : int { Offline = 0, Online = 1 };
+
+    // The scene's controller.
+    static Ref<GameManager>& Instance() { return InstanceOf<GameManager>(); }
+
+    // Offline or online scene (authored with the scene; no code changes it).
+    StatusNetwork statusNetwork = StatusNetwork::Offline;
+    StatusGame statusGame = StatusGame::Nothing;
+    // The gun this device controls.
+    Ref<Player> mainPlayer;
+    // The scene's follow camera; it registers itself on its first step.
+    FollowCamera* camera = nullptr;
+    // Skin index the offline gun was spawned from.
+    int idSkin = 0;
+    // Points needed to win the current level (shooting and survival).
+    int maxScore = 0;
+    // Length of the level's road or climb, world units (set at creation offline, authored online).
+    float roadDistance = 0;
+    // The current level was won.
+    bool isWin = false;
+    // The level win has not been counted yet.
+    bool onceTime = true;
+    // The start sequence has not been started for the current Start state.
+    bool onceTime1 = true;
+    // The end routine has not been started.
+    bool onceTime2 = true;
+    // The turn hand-over of online shooting is allowed.
+    bool isHandleEndTurn = true;
+    // Match clock of online shooting and survival.
+    float timePlaying = 0;
+    // Seconds spent waiting for players.
+    float timeSearching = 0;
+    // Time since the last online standings evaluation.
+    float timeHanldeOnline = 0;
+    // Spectating delay accumulator.
+    float timeStartFocusCamera = 0;
+    // Last race position sent by this client.
+    int tempPosition = 0;
+    // Current standings.
+    std::vector<Ref<Player>> listToOrder;
+    // Last values written to the display; a text is rewritten only when its value differs.
+    int temp1 = -1, temp2 = -1, temp3 = -1, temp4 = -1;
+    // Current size of the progress bar, reference pixels.
+    Vector2 vectorBarHandle;
+    // The level or match progress bar, and its rectangle (taken from it at start).
+    Image* progressBar = nullptr;
+    RectTransform* progressBarRect = nullptr;
+
+    // Templates used by the gun and the world.
+    std::string vfx_spr;        // muzzle flash
+    std::string vfx_explosion;  // explosion
+    std::string bullet;         // the gun's (and the enemies') bullet
+
+    // In-match display.
+    GameObject* endlessPanel = nullptr;
+    GameObject* levelPanel = nullptr;
+    Text* levelText = nullptr;
+    Text* countScoreText = nullptr;
+    Text* bestCountScoreText = nullptr;
+    Text* distanceText = nullptr;
+    Text* bestDistanceText = nullptr;
+    Text* waveText = nullptr;
+    Text* countEnemyText = nullptr;
+    Text* bulletText = nullptr;
+    GameObject* pauseGamePanel = nullptr;
+    // The waiting panel of online scenes.
+    GameObject* timeSearchingForPlayer = nullptr;
+    Text* timeSearchingText = nullptr;
+    Text* statusNetworkText = nullptr;
+    // End panel of an "Endless" run.
+    GameObject* endGamePanel = nullptr;
+    Text* coinEndGameText = nullptr;
+    Text* countScoreEndGameText = nullptr;
+    Text* bestCountScoreEndGameText = nullptr;
+    Text* distanceEndGameText = nullptr;
+    Text* bestDistanceEndGameText = nullptr;
+    // End panel of a "Level" run.
+    GameObject* endGameLevelModePanel = nullptr;
+    Text* coinEndGameLevelModeText = nullptr;
+    Text* resultGameText = nullptr;
+    GameObject* nextButtonGO = nullptr;
+    // End panel of an online match.
+    GameObject* endGameMultiplayerPanel = nullptr;
+    Text* coinEndGameMultiplayerText = nullptr;
+    Text* eloEndGameMultiplayerText = nullptr;
+    Text* positionEndGameMultiplayerText = nullptr;
+    // Shown while watching another player.
+    GameObject* spectatingPanel = nullptr;
+    // The turn display of online shooting.
+    Image* backgroundPlayer = nullptr;
+    Image* backgroundEnemy = nullptr;
+    Text* myScoreText = nullptr;
+    Text* enemyScoreText = nullptr;
+    Text* namePlayerText = nullptr;
+    Text* nameEnemyText = nullptr;
+    GameObject* endTurnGO = nullptr;
+    // Full-screen image the fades tint.
+    Image* bgTranstation = nullptr;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // The start sequence "READY" / "START".
+    Routine HandleStatusGameStart();
+    // Fades in from black over `time` unscaled seconds.
+    Routine TranstationStartScene(float time);
+    // Brings the time scale back to 1; its first step runs at once.
+    Routine ReturnTimeScaleNormal();
+
+    // Bound to buttons.
+    void ResumeGame();
+    void ExitGame();
+    void RestartGame();
+    void WatchAdsX5Coin();
+
+private:
+    void OfflineBackKey();
+    void EndlessDisplay();
+    void LevelDisplay();
+    void ShowHitPoints(Player& gun);
+    void ShowAmmunition(Player& gun);
+    void SetProgress(float progress);
+    void StateMachine();
+};
+
+}  // namespace vh

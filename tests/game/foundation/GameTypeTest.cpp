@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "engine/store/ProfileStore.h"
+#include "game/foundation/GameType.h"
+#include "game/foundation/ProfileKeys.h"
+
+namespace vh {
+namespace {
+
+TEST(GameType, NamesAndScenesOfEachType) {
+    struct Case {
+        int type;
+        const char* name;
+        const char* offline;
+        const char* online;
+    };
+    for (const Case& c : {Case{0, "SHOOT", "Gameplay1", "Gameplay1Multiplayer"},
+                          Case{1, "RACING 1", "Gameplay2", "Gameplay2Multiplayer"},
+                          Case{2, "SURVIVAL", "Gameplay3", "Gameplay3Multiplayer"},
+                          Case{3, "RACING 2", "Gameplay4", "Gameplay4Multiplayer"}}) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(GameType::DisplayName(c.type), c.name);
+        EXPECT_EQ(GameType::OfflineScene(c.type), c.offline);
+        EXPECT_EQ(GameType::OnlineScene(c.type), c.online);
+        EXPECT_EQ(GameType::FromSceneName(c.offline), c.type);
+        EXPECT_EQ(GameType::FromSceneName(c.online), c.type);
+        EXPECT_FALSE(GameType::IsOnlineScene(c.offline));
+        EXPECT_TRUE(GameType::IsOnlineScene(c.online));
+    }
+}
+
+TEST(GameType, OtherScenesHaveNoGameType) {
+    for (const char* name : {"Menu", "Splash", "Gameplay5", "Gameplay0", "gameplay1", "Gameplay1Multi", ""}) {
+        EXPECT_EQ(GameType::FromSceneName(name), -1) << name;
+        EXPECT_FALSE(GameType::IsOnlineScene(name)) << name;
+    }
+    EXPECT_EQ(GameType::DisplayName(4), "");
+}
+
+TEST(ProfileKeys, CompositeKeysJoinDecimalsWithoutSeparator) {
+    EXPECT_EQ(Keys::CurrentLevel(2), "CurrentLevel2");
+    EXPECT_EQ(Keys::LevelMode(1, 12), "LevelMode112");
+    EXPECT_EQ(Keys::LevelMode(0, -1), "LevelMode0-1");
+    EXPECT_EQ(Keys::Skin(14), "Skin14");
+    EXPECT_EQ(Keys::TimeIDTry(3), "TimeIDTry3");
+}
+
+TEST(LevelProgress, WinningUnlocksTheNextLevelOfTheStoredTypeAndMakesItCurrent) {
+    auto store = ProfileStore::InMemory();
+    store->SetInt(Keys::TypeGame, 1);
+    RecordLevelWon(*store);
+    EXPECT_EQ(store->GetString("LevelMode11"), "OK");
+    EXPECT_EQ(store->GetInt("CurrentLevel1"), 1);
+
+    store->SetInt("CurrentLevel1", 3);
+    RecordLevelWon(*store);
+    EXPECT_EQ(store->GetString("LevelMode14"), "OK");
+    EXPECT_EQ(store->GetInt("CurrentLevel1"), 4);
+    EXPECT_EQ(store->GetInt("CurrentLevel0"), 0) << "other game types keep their level";
+}
+
+}  // namespace
+}  // namespace vh
