@@ -32,7 +32,21 @@ protected:
         }
     }
     // Taps whenever the gun has come to rest.
+    // Hops when the gun has come down with its barrel pointing back, so the kick carries it on.
     void PlayRoadRace() {
+        for (int f = 0; f < kMaxFrames && Running(); ++f) {
+            Vector3 recoil = (Gun().transform().position() - Gun().positionBullet->position()).Normalized();
+            bool settled = Gun().isStop || Body().velocity().y <= 0.3f;
+            if (settled && (Gun().isStop || recoil.z < -0.3f)) {
+                Tap();
+                Frames(25);
+            } else {
+                Frames(1);
+            }
+        }
+    }
+    // Taps whenever the gun comes to rest, however it lies: it makes some way and then falls.
+    void PlayRoadRaceCarelessly() {
         int still = 0;
         for (int f = 0; f < kMaxFrames && Running(); ++f) {
             still = Gun().isStop || Body().velocity().Magnitude() < 0.3f ? still + 1 : 0;
@@ -117,7 +131,7 @@ TEST_F(OfflineRunTest, TheRoadRaceOfLevelOneEndsAtTheGoal) {
 
 TEST_F(OfflineRunTest, AnEndlessRoadRaceKeepsItsDistance) {
     Play(GameType::Racing1, Keys::Endless);
-    PlayRoadRace();
+    PlayRoadRaceCarelessly();
     Finish();
     float distance = Gun().distance;
     EXPECT_GT(distance, 5.0f);

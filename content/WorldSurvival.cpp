@@ -1,0 +1,147 @@
+// The survival game type: the fifteen attacker templates "Enemy1" to "Enemy15" in wave order,
+// the wave spawner with its box, and the arena whose walls stop every shot.
+#include <array>
+#include <string>
+
+#include "content/SkinTable.h"
+#include "content/WorldParts.h"
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/foundation/GameType.h"
+#include "game/world/EnemyGameplay3.h"
+#include "game/world/SpawnEnemy2.h"
+
+namespace vh::world {
+
+namespace {
+
+// One attacker. The name's number decides its firing pattern (1-4 single, 5-7 spread, 8-10,
+// 11-13 and 14-15 bursts of 2, 4 and 6), so later entries come in later waves and fire more.
+struct AttackerKind {
+    PrimitiveShape shape;  // box, sphere or capsule body
+    float size;            // the body's extent, world units
+    Vector3 color;
+    Vector3 glow;
+    float mass;            // heavier attackers sink between shots, lighter ones drift up
+    float force;           // recoil strength: each shot spins it by about 2 rad/s (its sign: the way round)
+};
+constexpr std::array<AttackerKind, 15> kAttackers = {{
+    {PrimitiveShape::Box, 0.9f, {0.80f, 0.22f, 0.20f}, {0.20f, 0.02f, 0.02f}, 1.55f, 5.0e-5f},
+    {PrimitiveShape::Box, 0.9f, {0.86f, 0.38f, 0.16f}, {0.22f, 0.06f, 0.01f}, 1.55f, -5.0e-5f},
+    {PrimitiveShape::Box, 0.95f, {0.78f, 0.18f, 0.36f}, {0.20f, 0.02f, 0.08f}, 1.55f, 6.0e-5f},
+    {PrimitiveShape::Box, 0.95f, {0.90f, 0.30f, 0.30f}, {0.25f, 0.04f, 0.04f}, 1.55f, -6.0e-5f},
+    {PrimitiveShape::Sphere, 1.0f, {0.95f, 0.58f, 0.12f}, {0.30f, 0.12f, 0.00f}, 1.55f, 5.5e-5f},
+    {PrimitiveShape::Sphere, 1.0f, {0.90f, 0.70f, 0.18f}, {0.28f, 0.16f, 0.02f}, 1.55f, -5.5e-5f},
+    {PrimitiveShape::Sphere, 1.05f, {0.98f, 0.50f, 0.22f}, {0.32f, 0.10f, 0.02f}, 1.55f, 6.5e-5f},
+    {PrimitiveShape::Capsule, 1.0f, {0.16f, 0.70f, 0.66f}, {0.02f, 0.22f, 0.20f}, 1.55f, -5.5e-5f},
+    {PrimitiveShape::Capsule, 1.0f, {0.20f, 0.62f, 0.80f}, {0.03f, 0.18f, 0.26f}, 1.55f, 5.5e-5f},
+    {PrimitiveShape::Capsule, 1.05f, {0.12f, 0.78f, 0.52f}, {0.02f, 0.26f, 0.14f}, 1.55f, -6.5e-5f},
+    {PrimitiveShape::Box, 1.1f, {0.52f, 0.28f, 0.86f}, {0.14f, 0.06f, 0.30f}, 1.6f, 6.0e-5f},
+    {PrimitiveShape::Box, 1.1f, {0.62f, 0.24f, 0.78f}, {0.18f, 0.04f, 0.26f}, 1.6f, -6.0e-5f},
+    {PrimitiveShape::Box, 1.15f, {0.44f, 0.32f, 0.92f}, {0.12f, 0.08f, 0.34f}, 1.6f, 7.0e-5f},
+    {PrimitiveShape::Sphere, 1.25f, {0.72f, 0.08f, 0.16f}, {0.55f, 0.05f, 0.10f}, 1.65f, -7.0e-5f},
+    {PrimitiveShape::Sphere, 1.3f, {0.95f, 0.78f, 0.22f}, {0.60f, 0.42f, 0.05f}, 1.65f, 7.5e-5f},
+}};
+
+// The muzzle stands in front of the body along -z and a hair to the side in x, so that the recoil
+// has a torque about x and the attacker spins in the plane of play while its shots stay in it
+// (the bullet travels along its local +y, turned here onto -z).
+constexpr Vector3 kMuzzleTurn{-90, 0, 0};
+constexpr float kMuzzleSide = 0.03f;
+
+// The arena, in the plane x = 0 where the gun plays (the camera watches it from -x).
+constexpr float kArenaHalfWidth = 11;  // side walls at z = ±this
+constexpr float kArenaHeight = 14;     // the ceiling
+// Where attackers appear: above the gun's start, across most of the arena.
+constexpr float kSpawnMinY = 5.5f, kSpawnMaxY = 10.5f, kSpawnHalfWidth = 8.5f;
+
+GameObject& BuildAttacker(Scene& scene, int number, const AttackerKind& kind) {
+    GameObject& root = scene.CreateObject("Enemy" + std::to_string(number));
+    auto& body = root.AddComponent<Rigidbody>();
+    body.mass = kind.mass;
+    body.drag = 0.4f;
+    body.angularDrag = 0.3f;
+    // Hovering until its first shot; after that gravity pulls and each shot kicks it up.
+    body.useGravity = false;
+    // It stays in the plane of play and spins only about x.
+    body.constraints = RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotationY |
+                       RigidbodyConstraints::FreezeRotationZ;
+    body.maxAngularVelocity = 6;
+    float s = kind.size;
+    if (kind.shape == PrimitiveShape::Box) {
+        AddBox(root, {s, s * 0.8f, s});
+        AddLook(root, kind.shape, {s, s * 0.8f, s}, kind.color, kind.glow);
+    } else {
+        root.AddComponent<SphereCollider>().radius = s * 0.5f;
+        Vector3 look = kind.shape == PrimitiveShape::Capsule ? Vector3{s * 0.7f, s, s * 0.7f} : Vector3{s, s, s};
+        AddLook(root, kind.shape, look, kind.color, kind.glow);
+    }
+    GameObject& barrel = AddChild(scene, root, "Barrel", {kMuzzleSide, 0, -0.5f * s});
+    AddLook(barrel, PrimitiveShape::Cylinder, {0.16f, 0.35f, 0.16f}, Palette::Rock).rotation =
+        Quaternion::Euler(90, 0, 0);
+    GameObject& eye = AddChild(scene, root, "Eye", {0, 0.15f * s, -0.45f * s});
+    AddLook(eye, PrimitiveShape::Sphere, {0.22f, 0.22f, 0.22f}, Palette::White, kind.glow * 3);
+
+    Vector3 muzzle{kMuzzleSide, 0, -0.5f * s - 0.3f};
+    AddChild(scene, root, "PositionBullet", muzzle, kMuzzleTurn);
+    AddChild(scene, root, "PositionSpr", muzzle, kMuzzleTurn);
+    // Its own spot light, which the spawner points at the attacker's own layer.
+    GameObject& lights = AddChild(scene, root, "ParentSpotLight", {});
+    GameObject& spot = AddChild(scene, lights, "SpotLight", {-3, 2, 0});
+    spot.transform().LookAt(root.transform().position());
+    AddLight(spot, Light::Type::Spot, kind.color * 0.5f + Vector3{0.5f, 0.5f, 0.5f}, 2.2f, 8, 40).cullingMask = 0;
+
+    root.AddComponent<EnemyGameplay3>().force = kind.force;
+    return root;
+}
+
+}  // namespace
+
+void RegisterAttackerTemplates(App& app) {
+    for (int i = 0; i < static_cast<int>(kAttackers.size()); ++i)
+        app.RegisterTemplate("Enemy" + std::to_string(i + 1), [i](Scene& scene) -> GameObject& {
+            return BuildAttacker(scene, i + 1, kAttackers[i]);
+        });
+}
+
+void BuildSurvivalWorld(Scene& scene) {
+    Vector3 gun = Tuning(GameType::Survival).startPosition;
+    auto& spawner = scene.CreateObject("SpawnEnemy2").AddComponent<SpawnEnemy2>();
+    for (int i = 0; i < static_cast<int>(kAttackers.size()); ++i)
+        spawner.listEnemy.push_back("Enemy" + std::to_string(i + 1));
+    spawner.minX = spawner.maxX = gun.x;
+    spawner.minY = kSpawnMinY;
+    spawner.maxY = kSpawnMaxY;
+    spawner.minZ = gun.z - kSpawnHalfWidth;
+    spawner.maxZ = gun.z + kSpawnHalfWidth;
+
+    // Every side of the arena stops shots; the front one (toward the camera) is unseen.
+    struct Side {
+        const char* name;
+        Vector3 position;
+        Vector3 size;
+        bool visible;
+        Vector3 color;
+    };
+    const float w = kArenaHalfWidth, h = kArenaHeight;
+    const Side sides[] = {
+        {"Floor", {gun.x, -0.5f, gun.z}, {6, 1, 2 * w + 2}, true, Palette::Ground},
+        {"Ceiling", {gun.x, h + 0.5f, gun.z}, {6, 1, 2 * w + 2}, false, {}},
+        {"WallLeft", {gun.x, h / 2, gun.z + w + 0.5f}, {6, h, 1}, true, Palette::GroundEdge},
+        {"WallRight", {gun.x, h / 2, gun.z - w - 0.5f}, {6, h, 1}, true, Palette::GroundEdge},
+        {"WallBack", {gun.x + 2.5f, h / 2, gun.z}, {1, h, 2 * w}, true, Palette::Backdrop},
+        {"WallFront", {gun.x - 2.5f, h / 2, gun.z}, {1, h, 2 * w}, false, {}},
+    };
+    for (const Side& side : sides) {
+        GameObject& wall = AddObject(scene, side.name, side.position);
+        wall.tag = "Wall";
+        AddBox(wall, side.size);
+        if (side.visible) AddLook(wall, PrimitiveShape::Box, side.size, side.color);
+    }
+}
+
+}  // namespace vh::world

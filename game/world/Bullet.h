@@ -1,0 +1,43 @@
+#pragma once
+// A projectile, fired by a gun or by an enemy. Each frame it moves toward its child point
+// "PositionForward" (so it keeps travelling along its own local +y), lives 1 second, stops at a
+// "Wall", ends the shooting run when an enemy shot reaches "EndGame", and in the survival game
+// type kills attackers (a gun's shot) or costs the gun 1 hp (an enemy shot).
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace vh {
+
+class Player;
+
+class Bullet : public Component {
+public:
+    // Who fired it.
+    enum class Owner { Player = 0, Enemy = 1 };
+
+    Owner owner = Owner::Enemy;
+    // The gun that fired it; empty for enemy shots.
+    Ref<Player> player;
+    // Its own transform, cached at creation.
+    Transform* myTransform = nullptr;
+    // Its child point "PositionForward", looked up at creation.
+    Transform* positionForward = nullptr;
+    // Units per second; set at creation by the game type.
+    float speed = 0;
+
+    void Awake() override;
+    void Update() override;
+    // The bullet's collider is a trigger: every touch arrives here.
+    void OnTriggerEnter(Collider& other) override;
+
+    // Lifetime, seconds.
+    static constexpr float kLifetime = 1;
+
+private:
+    void OnSurvivalHit(GameObject& touched);
+    // Set once a hit has used the bullet up: the touches of its remaining frame are ignored,
+    // so that one bullet costs a gun with several colliders exactly 1 hp.
+    bool spent = false;
+};
+
+}  // namespace vh

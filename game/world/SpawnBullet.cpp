@@ -1,0 +1,91 @@
+#include "game/world/SpawnBullet.h"
+
+#include "engine/store/ProfileStore.h"
+#include "game/foundation/GameType.h"
+#include "game/foundation/ProfileKeys.h"
+#include "game/gun/Player.h"
+#include "game/match/GameManager.h"
+#include "game/world/ParentBullet.h"
+
+namespace vh {
+
+namespace {
+// Every group is tilted toward the camera by this pitch.
+const Vector3 kGroupTilt{-22, 0, 0};
+// Spacing of the opening groups.
+constexpr float kFirstRise = 1.5f;
+// x of the first group.
+constexpr float kFirstX = -39.86f;
+// The gun this close below the top group makes the next one.
+constexpr float kLookAhead = 4.5f;
+}  // namespace
+
+int SpawnBullet::LevelFor(float distance) {
+    if (distance < 60) return 1;
+    if (distance < 90) return 2;
+    if (distance < 120) return 3;
+    if (distance < 150) return 4;
+    if (distance < 250) return 5;
+    if (distance < 400) return 6;
+    return 7;
+}
+
+SpawnBullet::Step SpawnBullet::StepOf(int level) {
+    static constexpr Step steps[] = {{0, 1, 1.5f}, {1, 2, 1.5f}, {2, 3, 1.5f}, {3, 4, 1.5f},
+                                     {4, 4, 1.5f}, {4, 4, 3.0f}, {4, 4, 4.25f}};
+    return steps[Mathf::Clamp(level, 1, 7) - 1];
+}
+
+void SpawnBullet::Awake() { Instance() = this; }
+
+void SpawnBullet::Update() {
+    if (GameType::IsOnlineScene(scene().name())) return;
+    if (onceTimeCreateGoal && mainPlayer && app().store().GetString(Keys::OfflineMode) == Keys::Level) {
+        PlaceGoal();
+        onceTimeCreateGoal = false;
+    }
+    if (!mainPlayer) {
+        auto& manager = GameManager::Instance();
+        if (manager && manager->mainPlayer) mainPlayer = &manager->mainPlayer->transform();
+        return;
+    }
+    if (onceTime) {
+        player = mainPlayer->gameObject().GetComponent<Player>();
+        SpawnGroup(app().random.Range(0, 2), {kFirstX, firstPosition.y, 0});
+        lastPosition = firstPosition;
+        for (int i = 0; i < 4; ++i) {
+            SpawnGroup(app().random.Range(0, 2), lastPosition + Vector3{0, kFirstRise, 0});
+            lastPosition.y += kFirstRise;
+        }
+        onceTime = false;
+    }
+    if (player) level = LevelFor(player->distance);
+    if (lastPosition.y - mainPlayer->position().y < kLookAhead) {
+        Step step = StepOf(level);
+        SpawnGroup(app().random.Range(step.firstTemplate, step.lastTemplate + 1),
+                   lastPosition + Vector3{0, step.rise, 0});
+        lastPosition.y += step.rise;
+    }
+}
+
+void SpawnBullet::SpawnGroup(int index, Vector3 position) {
+    if (index < 0 || index >= static_cast<int>(bullet.size())) return;
+    auto group = scene().Instantiate(bullet[index], position, Quaternion::Euler(kGroupTilt));
+    if (!group) return;
+    if (auto* parent = group->GetComponent<ParentBullet>()) {
+        parent->id = index;
+        Vector3 p = group->transform().position();
+        group->transform().SetPosition({p.x, p.y, app().random.Range(parent->minZ, parent->maxZ)});
+    }
+}
+
+void SpawnBullet::PlaceGoal() {
+    auto goal = app().PeekTemplate(goalObject);
+    if (!goal) return;
+    Vector3 stored = goal->transform().position();
+    float roadDistance = GameManager::Instance() ? GameManager::Instance()->roadDistance : 0;
+    scene().Instantiate(goalObject, {stored.x, mainPlayer->position().y + roadDistance, stored.z},
+                        Quaternion::Euler(0, -90, 90));
+}
+
+}  // namespace vh

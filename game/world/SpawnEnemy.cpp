@@ -1,0 +1,62 @@
+#include "game/world/SpawnEnemy.h"
+
+#include <algorithm>
+
+#include "game/foundation/GameType.h"
+#include "game/world/Enemy.h"
+
+namespace vh {
+
+float SpawnEnemy::IntervalAfter(float timeGame) {
+    struct Row {
+        float below;
+        float interval;
+    };
+    static constexpr Row rows[] = {{5, 2},  {10, 1.75f}, {20, 1.5f}, {30, 1.25f},
+                                   {50, 1}, {70, 0.75f}, {90, 0.5f}};
+    for (const Row& row : rows)
+        if (timeGame < row.below) return row.interval;
+    return 0.35f;
+}
+
+void SpawnEnemy::Start() {
+    Instance() = this;
+    listPositionActive.assign(listPositionSpawn.size(), false);
+    currentPosition = app().random.Range(0, static_cast<int>(listPositionSpawn.size()));
+}
+
+void SpawnEnemy::Update() {
+    if (listPositionSpawn.empty() || listEnemy.empty()) return;
+    if (GameType::IsOnlineScene(scene().name())) return;
+    float dt = app().time.deltaTime;
+    timeGame += dt;
+    maxTime = IntervalAfter(timeGame);
+    time += dt;
+    if (TrySpawn()) return;
+    ChooseSlot();
+}
+
+bool SpawnEnemy::TrySpawn() {
+    if (time <= maxTime || listPositionActive[currentPosition]) return false;
+    const std::string& name = listEnemy[app().random.Range(0, static_cast<int>(listEnemy.size()))];
+    handleGO = scene().Instantiate(name, listPositionSpawn[currentPosition], Quaternion::Identity());
+    if (handleGO) {
+        if (auto* enemy = handleGO->GetComponent<Enemy>()) {
+            enemy->isMoveFromLeft = isMoveFromLeft[currentPosition];
+            enemy->currentPosition = currentPosition;
+        }
+        float s = listScale[currentPosition];
+        handleGO->transform().SetLocalScale({s, s, s});
+    }
+    listPositionActive[currentPosition] = true;
+    time = 0;
+    return true;
+}
+
+void SpawnEnemy::ChooseSlot() {
+    if (std::count(listPositionActive.begin(), listPositionActive.end(), false) == 0) return;
+    int slots = static_cast<int>(listPositionActive.size());
+    while (listPositionActive[currentPosition]) currentPosition = app().random.Range(0, slots);
+}
+
+}  // namespace vh

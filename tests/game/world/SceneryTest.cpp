@@ -1,0 +1,138 @@
+// The small components of the scenery and clean-up: swinging, leapfrogging background, lights
+// that follow their former parents, effects that remove themselves.
+#include <cmath>
+
+#include "engine/core/Light.h"
+#include "game/foundation/GameType.h"
+#include "game/world/AutoDestroy.h"
+#include "game/world/DynamicBackground2.h"
+#include "game/world/ElementBackground.h"
+#include "game/world/ObjectRotation.h"
+#include "game/world/ParentLight.h"
+#include "tests/game/world/WorldFixture.h"
+
+namespace vh::test {
+namespace {
+
+class SceneryTest : public WorldFixture {
+protected:
+    void SetUp() override { Play(GameType::Racing1, Keys::Endless); }
+};
+
+TEST_F(SceneryTest, SwingStaysBetweenZeroAndTwentyFiveDegrees) {
+    GameObject& bar = scene().CreateObject("Bar");
+    auto& swing = bar.AddComponent<ObjectRotation>();
+    swing.speed = 10;
+    float turnedAt = -1, backAt = -1, maxYaw = 0;
+    int wrapped = 0;
+    for (int frame = 1; frame <= 60 * 10; ++frame) {
+        auto before = swing.typeRotation;
+        app.Step();
+        float yaw = bar.transform().eulerAngles().y;
+        if (yaw >= 335) ++wrapped;
+        else maxYaw = std::max(maxYaw, yaw);
+        float t = frame / 60.0f;
+        if (turnedAt < 0 && swing.typeRotation == ObjectRotation::TypeRotation::Left) turnedAt = t;
+        if (turnedAt > 0 && backAt < 0 && before == ObjectRotation::TypeRotation::Left &&
+            swing.typeRotation == ObjectRotation::TypeRotation::Right)
+            backAt = t;
+    }
+    EXPECT_NEAR(turnedAt, 2.5f, 0.02f);
+    EXPECT_NEAR(backAt, 5.0f, 0.04f);
+    EXPECT_LE(maxYaw, 25.2f);
+    EXPECT_LE(wrapped, 2);  // a frame at most at each turn near 0
+}
+
+TEST_F(SceneryTest, TwoTriggerEntriesThreeSecondsApartMakeOneLeapfrog) {
+    auto& strip = *scene().FindObjectOfType<DynamicBackground2>();
+    ElementBackground& a = *strip.listEmelent[0];
+    ElementBackground& b = *strip.listEmelent[1];
+    ASSERT_EQ(a.id, 0);
+    ASSERT_EQ(b.id, 1);
+    float aZ = a.transform().position().z;
+    float bEnd = b.transform().GetChild(2).position().z;
+    Vector3 trigger = b.transform().Find("Trigger")->position();
+    Vector3 away = Gun().transform().position();
+    auto passTrigger = [&] {
+        PlaceGun({away.x, away.y, trigger.z});
+        Steps(2);
+        PlaceGun(away);
+        Steps(2);
+    };
+    passTrigger();
+    ASSERT_TRUE(strip.isHandle);
+    Seconds(3);
+    passTrigger();
+    Seconds(1.8f);  // about 4.9 s since the first entry
+    EXPECT_EQ(a.transform().position().z, aZ);
+    Seconds(0.3f);
+    EXPECT_EQ(a.transform().position().z, bEnd);
+    EXPECT_EQ(a.id, 1);
+    EXPECT_EQ(b.id, 0);
+    Seconds(6);  // the second entry asked for nothing more
+    EXPECT_EQ(a.transform().position().z, bEnd);
+}
+
+TEST_F(SceneryTest, LeapfrogMovesTheSegmentMarkedZero) {
+    auto& strip = *scene().FindObjectOfType<DynamicBackground2>();
+    ElementBackground& a = *strip.listEmelent[0];
+    ElementBackground& b = *strip.listEmelent[1];
+    auto leapfrog = [&] {
+        strip.isHandle = true;
+        Seconds(5.1f);
+        ASSERT_FALSE(strip.isHandle);
+    };
+    a.id = 1;
+    b.id = 0;
+    Vector3 bBefore = b.transform().position();
+    leapfrog();
+    EXPECT_EQ(b.transform().position(), Vector3(bBefore.x, bBefore.y, a.transform().GetChild(2).position().z));
+    EXPECT_EQ(a.id, 0);
+    EXPECT_EQ(b.id, 1);
+    leapfrog();
+    EXPECT_EQ(a.transform().position().z, b.transform().GetChild(2).position().z);
+
+    // With no segment marked 0 nothing moves, and the request is dropped.
+    a.id = b.id = 1;
+    Vector3 aBefore = a.transform().position();
+    bBefore = b.transform().position();
+    leapfrog();
+    EXPECT_EQ(a.transform().position(), aBefore);
+    EXPECT_EQ(b.transform().position(), bBefore);
+}
+
+TEST_F(SceneryTest, LightFollowsTheGunItWasPlacedUnderAndOutlivesIt) {
+    GameObject& lamp = scene().CreateObject("Lamp", &Gun().gameObject());
+    lamp.transform().SetLocalPosition({0, 1, 0});
+    lamp.AddComponent<Light>();
+    lamp.AddComponent<ParentLight>();
+    EXPECT_EQ(lamp.transform().parent(), nullptr);
+    Gun().transform().SetPositionAndRotation({2, 5, 10}, Quaternion::Euler(30, 0, 0));
+    Gun().transform().SetLocalScale({3, 3, 3});
+    app.Step();
+    EXPECT_EQ(lamp.transform().position(), Gun().transform().position());
+    EXPECT_NEAR(Quaternion::Angle(lamp.transform().rotation(), Gun().transform().rotation()), 0, 0.01f);
+    EXPECT_EQ(lamp.transform().localScale(), Vector3::One());
+    Vector3 last = lamp.transform().position();
+    scene().Destroy(Gun().gameObject());
+    app.StepFrames(2);
+    EXPECT_FALSE(lamp.isDestroyed());
+    EXPECT_EQ(lamp.transform().position(), last);
+}
+
+TEST_F(SceneryTest, EffectRemovesItselfAfterItsSeconds) {
+    // Built as a template is: its lifetime is set before it wakes.
+    ++scene().buildDepth;
+    GameObject& effect = scene().CreateObject("Effect");
+    effect.AddComponent<AutoDestroy>().seconds = 0.5f;
+    --scene().buildDepth;
+    scene().Awaken(effect);
+    Ref<GameObject> ref(effect);
+    Seconds(0.45f);
+    EXPECT_TRUE(ref);
+    Seconds(0.1f);
+    EXPECT_FALSE(ref);
+}
+
+}  // namespace
+}  // namespace vh::test
