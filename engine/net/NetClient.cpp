@@ -1,0 +1,487 @@
+#include "engine/net/NetClient.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include <enet/enet.h>
+#include <fmt/core.h>
+
+#include "server/EmbeddedServer.h"
+#include "server/ServerHost.h"
+#include "server/protocol/Protocol.h"
+
+namespace vh {
+
+using namespace protocol;
+
+std::optional<NetEndpoint> NetEndpoint::Parse(std::string_view hostAndPort) {
+    size_t colon = hostAndPort.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+    std::string_view digits = hostAndPort.substr(colon + 1);
+    unsigned port = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+    if (error != std::errc() || end != digits.data() + digits.size() || port < 1 || port > 65535) return std::nullopt;
+    return NetEndpoint{std::string(hostAndPort.substr(0, colon)), static_cast<uint16_t>(port)};
+}
+
+NetClient::NetClient(NetSettings settings) : settings(std::move(settings)) {}
+
+NetClient::~NetClient() {
+    DropQueue();
+    if (host) {
+        // Tell the server at once; nobody will service this host again.
+        for (Candidate& c : candidates) enet_peer_disconnect_now(c.peer, 0);
+        if (server) enet_peer_disconnect_now(server, 0);
+        enet_host_destroy(host);
+    }
+}
+
+void NetClient::Log(std::string_view line) {
+    if (onLog)
+        onLog(line);
+    else
+        fmt::print(stderr, "[net] {}\n", line);
+}
+
+bool NetClient::IsConnected() const {
+    return state != ConnectionState::Disconnected && state != ConnectionState::ConnectingToServer &&
+           state != ConnectionState::Disconnecting;
+}
+
+int NetClient::RoundTripTimeMs() const { return server && IsConnected() ? static_cast<int>(server->roundTripTime) : 0; }
+
+bool NetClient::Connect(std::string_view version) {
+    if (state != ConnectionState::Disconnected) return false;
+    if (version.empty() || version.size() > kMaxVersionLength) {
+        Log(fmt::format("connect refused: the game version must have 1 to {} characters", kMaxVersionLength));
+        return false;
+    }
+    server::InitializeTransport();
+    if (!host) host = enet_host_create(nullptr, std::max<size_t>(1, settings.servers.size()), kChannelCount, 0, 0);
+    if (!host) {
+        Log("connect failed: no client socket");
+        return false;
+    }
+    gameVersion = version;
+    cause = DisconnectCause::None;
+    candidates.clear();
+    windowEnd = 0;
+
+    std::vector<NetEndpoint> endpoints = settings.servers;
+    if (endpoints.empty()) {
+        // No server configured: use the one on this machine, starting it if nobody listens.
+        if (!embedded) embedded = server::EmbeddedServer::Start(settings.embeddedPort);
+        if (embedded) Log(fmt::format("hosting an embedded server on port {}", embedded->Port()));
+        endpoints.push_back({"127.0.0.1", embedded ? embedded->Port() : settings.embeddedPort});
+    }
+    for (const NetEndpoint& e : endpoints) {
+        ENetAddress address{};
+        if (enet_address_set_host(&address, e.host.c_str()) != 0) {
+            Log(fmt::format("cannot resolve {}", e.host));
+            if (cause == DisconnectCause::None) cause = DisconnectCause::InvalidEndpoint;
+            continue;
+        }
+        address.port = e.port;
+        ENetPeer* peer = enet_host_connect(host, &address, kChannelCount, kProtocolVersion);
+        if (!peer) continue;
+        enet_peer_timeout(peer, 0, settings.timeoutMs / 2, settings.timeoutMs);
+        candidates.push_back({e, peer});
+    }
+    state = ConnectionState::ConnectingToServer;
+    if (candidates.empty()) pendingFailure = true;  // reported from the next Service
+    return true;
+}
+
+void NetClient::Disconnect() {
+    if (state == ConnectionState::Disconnected || state == ConnectionState::Disconnecting) return;
+    DropQueue();
+    if (cause == DisconnectCause::None) cause = DisconnectCause::ClientDisconnect;
+    if (server) {
+        enet_peer_disconnect(server, 0);
+        state = ConnectionState::Disconnecting;
+        return;
+    }
+    // Still connecting: nothing to wait for.
+    for (Candidate& c : candidates) enet_peer_disconnect_now(c.peer, 0);
+    candidates.clear();
+    pendingFailure = false;
+    pendingDisconnected = true;
+    state = ConnectionState::Disconnected;
+}
+
+void NetClient::Service(double time) {
+    now = time;
+    if (pendingFailure) {
+        pendingFailure = false;
+        FailConnecting();
+    }
+    if (pendingDisconnected) {
+        pendingDisconnected = false;
+        if (onDisconnected) onDisconnected(cause);
+    }
+    if (!host) return;
+    if (state == ConnectionState::ConnectingToServer && windowEnd > 0 && now >= windowEnd) ChooseEndpoint();
+    if (server && now >= nextSendAt) {
+        Flush();
+        nextSendAt = now + 1.0 / sendRate;
+    }
+    ENetEvent event;
+    while (host && enet_host_service(host, &event, 0) > 0) {
+        std::span<const uint8_t> bytes;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) bytes = {event.packet->data, event.packet->dataLength};
+        if (server && event.peer == server) {
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) Handle(event.channelID, bytes);
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT) ConnectionEnded(event.data);
+        } else {
+            auto it = std::find_if(candidates.begin(), candidates.end(),
+                                   [&](const Candidate& c) { return c.peer == event.peer; });
+            if (it != candidates.end()) HandleCandidateEvent(*it, event.type, event.data, bytes);
+        }
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+}
+
+void NetClient::HandleCandidateEvent(Candidate& candidate, int type, uint32_t data, std::span<const uint8_t> bytes) {
+    switch (type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            // The Hello doubles as the ping: its answer measures the round trip.
+            Hello hello{gameVersion};
+            Encode(hello, scratch);
+            enet_peer_send(candidate.peer, kReliableChannel,
+                           enet_packet_create(scratch.data(), scratch.size(), ENET_PACKET_FLAG_RELIABLE));
+            enet_host_flush(host);
+            candidate.helloAt = now;
+            return;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+            Welcome welcome;
+            if (candidate.helloAt < 0 || candidate.roundTrip >= 0 || !Decode(bytes, welcome)) {
+                ++malformed;
+                return;
+            }
+            candidate.roundTrip = now - candidate.helloAt;
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT:
+            candidate.failed = true;
+            if (cause == DisconnectCause::None)
+                cause = data != 0 && data < kDisconnectCauseCount ? static_cast<DisconnectCause>(data)
+                                                                  : DisconnectCause::ServerUnreachable;
+            break;
+    }
+    bool allDone = std::all_of(candidates.begin(), candidates.end(),
+                               [](const Candidate& c) { return c.failed || c.roundTrip >= 0; });
+    bool anyAnswered = std::any_of(candidates.begin(), candidates.end(),
+                                   [](const Candidate& c) { return c.roundTrip >= 0; });
+    if (allDone)
+        anyAnswered ? ChooseEndpoint() : FailConnecting();
+    else if (anyAnswered && windowEnd == 0)
+        windowEnd = now + settings.pingWindowSeconds;
+}
+
+void NetClient::ChooseEndpoint() {
+    Candidate* best = nullptr;
+    for (Candidate& c : candidates)
+        if (!c.failed && c.roundTrip >= 0 && (!best || c.roundTrip < best->roundTrip)) best = &c;
+    if (!best) return FailConnecting();
+    for (Candidate& c : candidates)
+        if (&c != best) enet_peer_disconnect(c.peer, 0);
+    server = best->peer;
+    endpoint = best->endpoint;
+    candidates.clear();
+    windowEnd = 0;
+    cause = DisconnectCause::None;
+    state = ConnectionState::ConnectedToMaster;
+    nextSendAt = now;
+    if (onConnectedToMaster) onConnectedToMaster();
+    if (settings.autoJoinLobby && state == ConnectionState::ConnectedToMaster) JoinLobby();
+}
+
+void NetClient::FailConnecting() {
+    for (Candidate& c : candidates) enet_peer_reset(c.peer);
+    candidates.clear();
+    windowEnd = 0;
+    if (cause == DisconnectCause::None) cause = DisconnectCause::ServerUnreachable;
+    state = ConnectionState::Disconnected;
+    Log(fmt::format("failed to connect: {}", ToString(cause)));
+    if (onFailedToConnect) onFailedToConnect(cause);
+}
+
+void NetClient::ConnectionEnded(uint32_t data) {
+    if (cause == DisconnectCause::None)
+        cause = data != 0 && data < kDisconnectCauseCount ? static_cast<DisconnectCause>(data)
+                                                          : DisconnectCause::ConnectionLost;
+    server = nullptr;
+    DropQueue();
+    LeftRoom();
+    inLobby = false;
+    state = ConnectionState::Disconnected;
+    if (onDisconnected) onDisconnected(cause);
+}
+
+void NetClient::LeftRoom() {
+    room = JoinedRoom{};
+    objects.Clear();
+    destroyedSceneObjects.clear();
+}
+
+void NetClient::Handle(uint8_t channel, std::span<const uint8_t> bytes) {
+    auto type = PeekType(bytes);
+    if (!type || (*type == MessageType::StateStream) != (channel == kStreamChannel)) {
+        ++malformed;
+        return;
+    }
+    switch (*type) {
+        case MessageType::LobbyJoined: {
+            LobbyJoined message;
+            if (!Decode(bytes, message)) break;
+            inLobby = true;
+            if (state == ConnectionState::JoiningLobby) state = ConnectionState::JoinedLobby;
+            if (onJoinedLobby) onJoinedLobby();
+            return;
+        }
+        case MessageType::RequestFailed: {
+            RequestFailed message;
+            if (!Decode(bytes, message)) break;
+            state = inLobby ? ConnectionState::JoinedLobby : ConnectionState::ConnectedToMaster;
+            auto& callback = message.request == MessageType::CreateRoom ? onCreateRoomFailed : onJoinRandomFailed;
+            if (callback) callback(message.error);
+            return;
+        }
+        case MessageType::JoinedRoom: {
+            JoinedRoom message;
+            if (!Decode(bytes, message) || InRoom()) break;
+            LeftRoom();
+            room = std::move(message);
+            nextOwnId = room.actor * kIdsPerActor;
+            nextRoomId = kSceneIdEnd;
+            inLobby = false;
+            state = ConnectionState::Joined;
+            if (onJoinedRoom) onJoinedRoom();
+            return;
+        }
+        default:
+            if (!InRoom()) break;
+            return HandleInRoom(*type, bytes);
+    }
+    ++malformed;
+}
+
+void NetClient::HandleInRoom(MessageType type, std::span<const uint8_t> bytes) {
+    switch (type) {
+        case MessageType::PlayerChange: {
+            PlayerChange message;
+            if (!Decode(bytes, message)) break;
+            auto& players = room.players;
+            if (message.kind == PlayerChange::Kind::Entered) {
+                players.insert(std::upper_bound(players.begin(), players.end(), message.actor), message.actor);
+                if (onPlayerEntered) onPlayerEntered(message.actor);
+            } else if (message.kind == PlayerChange::Kind::Left) {
+                std::erase(players, message.actor);
+                for (int32_t id : objects.RemoveOwnedBy(message.actor))
+                    if (onDestroy) onDestroy(id);
+                if (onPlayerLeft) onPlayerLeft(message.actor);
+            } else {
+                room.master = message.actor;
+                if (onMasterClientSwitched) onMasterClientSwitched(message.actor);
+            }
+            return;
+        }
+        case MessageType::RoomOpen: {
+            protocol::RoomOpen message;
+            if (!Decode(bytes, message)) break;
+            room.open = message.open;
+            return;
+        }
+        case MessageType::Spawn: {
+            protocol::Spawn message;
+            if (!Decode(bytes, message) || !objects.IsFree(message.id, message.viewCount)) break;
+            objects.Add({message.id, message.owner, message.viewCount});
+            if (onSpawn) onSpawn(message);
+            return;
+        }
+        case MessageType::Destroy: {
+            protocol::Destroy message;
+            if (!Decode(bytes, message)) break;
+            if (IsSceneId(message.id))
+                destroyedSceneObjects.insert(message.id);
+            else if (!objects.Remove(message.id))
+                return;  // already gone here
+            if (onDestroy) onDestroy(message.id);
+            return;
+        }
+        case MessageType::Rpc: {
+            protocol::Rpc message;
+            if (!Decode(bytes, message)) break;
+            if (onRpc) onRpc(message);
+            return;
+        }
+        case MessageType::StateStream: {
+            StateStream message;
+            if (!Decode(bytes, message)) break;
+            if (onStream) onStream(message);
+            return;
+        }
+        default: break;
+    }
+    ++malformed;
+}
+
+bool NetClient::CanMatchmake(std::string_view operation) {
+    if (state == ConnectionState::ConnectedToMaster || state == ConnectionState::JoiningLobby ||
+        state == ConnectionState::JoinedLobby)
+        return true;
+    Log(fmt::format("{} refused: the client is {}, not connected and out of rooms", operation, ToString(state)));
+    return false;
+}
+
+bool NetClient::CanActInRoom(std::string_view operation) {
+    if (InRoom()) return true;
+    Log(fmt::format("{} refused: not in a room", operation));
+    return false;
+}
+
+bool NetClient::JoinLobby() {
+    if (state != ConnectionState::ConnectedToMaster) return false;
+    if (!Queue(protocol::JoinLobby{}, kReliableChannel)) return false;
+    state = ConnectionState::JoiningLobby;
+    return true;
+}
+
+bool NetClient::JoinRandomRoom(const Properties& expected, int maxPlayers, MatchmakingMode mode) {
+    if (!CanMatchmake("JoinRandomRoom")) return false;
+    if (maxPlayers < 0 || maxPlayers > static_cast<int>(kMaxRoomPlayers) ||
+        !Queue(protocol::JoinRandomRoom{expected, static_cast<uint8_t>(maxPlayers), mode}, kReliableChannel))
+        return false;
+    state = ConnectionState::JoiningRoom;
+    return true;
+}
+
+bool NetClient::CreateRoom(int maxPlayers, const Properties& properties, const std::vector<std::string>& lobbyKeys) {
+    if (!CanMatchmake("CreateRoom")) return false;
+    if (maxPlayers < 1 || maxPlayers > static_cast<int>(kMaxRoomPlayers) ||
+        !Queue(protocol::CreateRoom{static_cast<uint8_t>(maxPlayers), properties, lobbyKeys}, kReliableChannel))
+        return false;
+    state = ConnectionState::CreatingRoom;
+    return true;
+}
+
+bool NetClient::SetRoomOpen(bool open) {
+    if (!CanActInRoom("SetRoomOpen")) return false;
+    if (!IsMasterClient()) {
+        Log("SetRoomOpen refused: only the master client may open or close the room");
+        return false;
+    }
+    room.open = open;
+    return Queue(protocol::RoomOpen{open}, kReliableChannel);
+}
+
+int NetClient::Spawn(std::string_view templateName, WireVector3 position, WireQuaternion rotation, bool roomObject,
+                     int viewCount) {
+    if (!CanActInRoom("Spawn")) return 0;
+    if (roomObject && !IsMasterClient()) {
+        Log(fmt::format("Spawn of {} refused: only the master client spawns room objects", templateName));
+        return 0;
+    }
+    if (viewCount < 1 || viewCount > kMaxViewsPerObject) {
+        Log(fmt::format("Spawn of {} refused: {} views (1 to {} allowed)", templateName, viewCount, kMaxViewsPerObject));
+        return 0;
+    }
+    int32_t owner = roomObject ? kRoomOwner : room.actor;
+    int32_t& next = roomObject ? nextRoomId : nextOwnId;
+    int32_t id = objects.FreeId(owner, viewCount, next);
+    if (id == 0) {
+        Log(fmt::format("Spawn of {} refused: no free ids left", templateName));
+        return 0;
+    }
+    protocol::Spawn message{owner, id, static_cast<uint8_t>(viewCount), std::string(templateName), position, rotation};
+    if (!Queue(message, kReliableChannel)) {
+        Log(fmt::format("Spawn of '{}' refused: an empty or too long name, or a pose that is not finite", templateName));
+        return 0;
+    }
+    objects.Add({id, owner, static_cast<uint8_t>(viewCount)});
+    next = id + viewCount;
+    return id;
+}
+
+bool NetClient::Destroy(int id) {
+    if (!CanActInRoom("Destroy")) return false;
+    bool known = IsSceneId(id) ? IsLiveSceneObject(id) : objects.Find(id) != nullptr;
+    if (!known || !IsWriter(id)) {
+        Log(fmt::format("Destroy of {} refused: {}", id, known ? "not this client's object" : "no such object"));
+        return false;
+    }
+    if (IsSceneId(id))
+        destroyedSceneObjects.insert(id);
+    else
+        objects.Remove(id);
+    return Queue(protocol::Destroy{id}, kReliableChannel);
+}
+
+bool NetClient::IsLiveSceneObject(int id) const { return IsSceneId(id) && !destroyedSceneObjects.contains(id); }
+
+int NetClient::OwnerOf(int viewId) const {
+    if (IsLiveSceneObject(viewId)) return kRoomOwner;
+    const ObjectTable::Entry* object = objects.FindView(viewId);
+    return object ? object->owner : -1;
+}
+
+bool NetClient::IsWriter(int viewId) const {
+    int owner = OwnerOf(viewId);
+    if (owner < 0 || !InRoom()) return false;
+    return owner == kRoomOwner ? IsMasterClient() : owner == room.actor;
+}
+
+bool NetClient::Rpc(int targetId, std::string_view name, std::vector<Value> args, bool kept) {
+    if (!CanActInRoom("Rpc")) return false;
+    if (OwnerOf(targetId) < 0) {
+        Log(fmt::format("Rpc {} refused: no object {}", name, targetId));
+        return false;
+    }
+    if (!Queue(protocol::Rpc{targetId, std::string(name), kept, std::move(args)}, kReliableChannel)) {
+        Log(fmt::format("Rpc {} refused: a name, string or argument count out of bounds", name));
+        return false;
+    }
+    return true;
+}
+
+bool NetClient::Stream(int viewId, std::vector<Value> values) {
+    if (!CanActInRoom("Stream")) return false;
+    if (!IsWriter(viewId)) {
+        Log(fmt::format("Stream for {} refused: this client does not write it", viewId));
+        return false;
+    }
+    return Queue(StateStream{viewId, std::move(values)}, kStreamChannel);
+}
+
+void NetClient::SetSendRate(int perSecond) {
+    if (perSecond < 1) return Log(fmt::format("send rate {} refused: at least 1 per second", perSecond));
+    sendRate = perSecond;
+}
+
+void NetClient::SetStreamRate(int perSecond) {
+    if (perSecond < 1) return Log(fmt::format("stream rate {} refused: at least 1 per second", perSecond));
+    streamRate = perSecond;
+}
+
+template <class M>
+bool NetClient::Queue(const M& message, uint8_t channel) {
+    if (!server || !Encode(message, scratch)) return false;
+    enet_uint32 flags = channel == kReliableChannel ? ENET_PACKET_FLAG_RELIABLE : 0;
+    outgoing.emplace_back(channel, enet_packet_create(scratch.data(), scratch.size(), flags));
+    return true;
+}
+
+void NetClient::Flush() {
+    for (auto& [channel, packet] : outgoing)
+        if (enet_peer_send(server, channel, packet) != 0) enet_packet_destroy(packet);
+    outgoing.clear();
+    enet_host_flush(host);
+}
+
+void NetClient::DropQueue() {
+    for (auto& entry : outgoing) enet_packet_destroy(entry.second);
+    outgoing.clear();
+}
+
+}  // namespace vh

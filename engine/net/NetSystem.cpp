@@ -1,0 +1,13 @@
+#include "engine/net/NetSystem.h"
+
+#include "engine/core/App.h"
+#include "engine/net/NetService.h"
+
+namespace vh {
+
+void NetSystem::BeforeUpdate(Scene& scene) {
+    App& app = scene.app();
+    NetService::Of(app).Pump(app.time.unscaledTime);
+}
+
+}  // namespace vh

@@ -1,0 +1,29 @@
+#include "engine/net/NetworkView.h"
+
+#include "engine/core/App.h"
+#include "server/protocol/Protocol.h"
+
+namespace vh {
+
+NetworkView::NetworkView() {
+    if (App* current = App::CurrentOrNull()) NetService::Of(*current).TakeSpawnedId(*this);
+}
+
+bool NetworkView::IsMine() const { return NetService::Of(app()).IsMine(*this); }
+
+void NetworkView::Awake() {
+    if (id != 0 || sceneViewId == 0) return;
+    if (!protocol::IsSceneId(sceneViewId)) {
+        app().log.Error("[net] a scene object's view id must lie in 1 to 999");
+        return;
+    }
+    id = sceneViewId;
+    owner = protocol::kRoomOwner;
+    NetService::Of(app()).Register(*this);
+}
+
+void NetworkView::OnDestroy() {
+    if (id != 0) NetService::Of(app()).Unregister(*this);
+}
+
+}  // namespace vh

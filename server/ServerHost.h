@@ -1,0 +1,60 @@
+#pragma once
+// The room service on the ENet transport: binds a UDP port, turns transport events into calls
+// of the RoomServer and its sends into packets, prints the status line and shuts down cleanly.
+// Single-threaded: every call comes from the thread that runs it.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "server/RoomServer.h"
+#include "server/ServerSettings.h"
+
+struct _ENetHost;
+
+namespace vh::server {
+
+class ServerHost final : public Outbox {
+public:
+    explicit ServerHost(const ServerSettings& settings);
+    ~ServerHost() override;
+    ServerHost(const ServerHost&) = delete;
+    ServerHost& operator=(const ServerHost&) = delete;
+
+    // Binds the address and port of the settings; false (with a log line) when that fails,
+    // for instance because the port is taken.
+    bool Start();
+    // The bound port (the chosen one when the settings ask for port 0).
+    uint16_t Port() const { return port; }
+    // Waits up to `timeoutMs` for traffic, handles every event that came in and sends what the
+    // logic queued. `now` is the time in seconds.
+    void Poll(int timeoutMs, double now);
+    // Polls until `stop` is set, printing the status line at the settings' interval, then shuts down.
+    void Run(const std::atomic<bool>& stop);
+    // Tells every client the server is stopping and waits briefly for them to hear it.
+    void Shutdown();
+
+    RoomServer& Logic() { return logic; }
+    // "rooms R, players P, peers N | in ... msg/s | out ... msg/s | malformed ... refused ..."
+    // over the time since the last call.
+    std::string StatusLine(double now);
+
+    void Send(std::span<const PeerId> peers, uint8_t channel, std::span<const uint8_t> bytes) override;
+    void Disconnect(PeerId peer, protocol::DisconnectCause cause) override;
+
+private:
+    ServerSettings settings;
+    RoomServer logic;
+    _ENetHost* host = nullptr;
+    uint16_t port = 0;
+    ServerStats lastStats;
+    double lastStatusAt = 0;
+};
+
+// Initialises the ENet library once per process; safe from any thread.
+void InitializeTransport();
+
+// Seconds on the steady clock, for the loops that run a server or a client in real time.
+double SteadySeconds();
+
+}  // namespace vh::server

@@ -1,0 +1,24 @@
+#pragma once
+// Why a connection ended or never came about. The server sends the causes it decides as the
+// transport's disconnect data; the client adds the ones only it can see.
+#include <cstdint>
+#include <string_view>
+
+namespace vh::protocol {
+
+enum class DisconnectCause : uint32_t {
+    None,
+    ClientDisconnect,   // this client asked to leave
+    ServerUnreachable,  // no endpoint answered
+    InvalidEndpoint,    // an endpoint's host name did not resolve
+    ProtocolMismatch,   // the server speaks another protocol version
+    ServerShutdown,     // the server stopped
+    ConnectionLost,     // the transport timed out
+    KickedMalformed,    // the server received too many malformed packets from this client
+    KickedFlooding,     // the client sent far more than its message rate
+};
+constexpr uint32_t kDisconnectCauseCount = 9;
+
+std::string_view ToString(DisconnectCause cause);
+
+}  // namespace vh::protocol

@@ -1,0 +1,256 @@
+// Rooms as clients see them: real NetClients against the real server on loopback.
+#include <gtest/gtest.h>
+
+#include "server/protocol/Protocol.h"
+#include "tests/server/Loopback.h"
+
+namespace vh::test {
+namespace {
+
+using namespace protocol;
+using Events = std::vector<std::string>;
+
+TEST(MatchmakingTest, ClientsMeetOnlyWithTheSameKeySizeAndVersion) {
+    Loopback loop;
+    Loopback::Client& a = loop.Creator("VornhelmTypeGame0SizeRoom2", 2);
+    struct Case {
+        const char* what;
+        std::string key;
+        int size;
+        std::string version;
+    };
+    for (const Case& c : std::vector<Case>{{"another key", "VornhelmTypeGame1SizeRoom2", 2, "1.6"},
+                                           {"another size", "VornhelmTypeGame0SizeRoom2", 3, "1.6"},
+                                           {"another version", "VornhelmTypeGame0SizeRoom2", 2, "1.7"}}) {
+        Loopback::Client& other = loop.Joiner(c.key, c.size, MatchmakingMode::Fill, c.version);
+        EXPECT_EQ(other.Events("joinFailed"), Events{"joinFailed NoMatchingRoom"}) << c.what;
+    }
+    Loopback::Client& b = loop.Joiner("VornhelmTypeGame0SizeRoom2", 2);
+    ASSERT_TRUE(b.net.InRoom());
+    EXPECT_EQ(b.net.RoomName(), a.net.RoomName());
+    ASSERT_TRUE(loop.PumpUntil([&] { return a.net.PlayerCount() == 2; }));
+    EXPECT_EQ(a.Events("entered"), Events{"entered 2"});
+    EXPECT_EQ(b.net.MaxPlayers(), 2);
+    // Full now: a third matching client finds nothing and creates its own room.
+    Loopback::Client& c = loop.Joiner("VornhelmTypeGame0SizeRoom2", 2);
+    EXPECT_EQ(c.Events("joinFailed"), Events{"joinFailed NoMatchingRoom"});
+    c.net.CreateRoom(2, Key("VornhelmTypeGame0SizeRoom2"), {"key"});
+    ASSERT_TRUE(loop.PumpUntil([&] { return c.net.InRoom(); }));
+    EXPECT_NE(c.net.RoomName(), a.net.RoomName());
+}
+
+TEST(MatchmakingTest, OnlyTheMasterClosesTheRoomAndAClosedRoomIsNotJoined) {
+    Loopback loop;
+    Loopback::Client& a = loop.Creator("closing", 3);
+    Loopback::Client& b = loop.Joiner("closing", 3);
+    EXPECT_FALSE(b.net.SetRoomOpen(false));
+    EXPECT_TRUE(a.net.SetRoomOpen(false));
+    ASSERT_TRUE(loop.PumpUntil([&] { return !b.net.RoomOpen(); }));
+    Loopback::Client& c = loop.Joiner("closing", 3);
+    EXPECT_EQ(c.Events("joinFailed"), Events{"joinFailed NoMatchingRoom"});
+}
+
+TEST(MatchmakingTest, OnlyPropertiesShownToMatchmakingAreFilteredOn) {
+    Loopback loop;
+    Loopback::Client& a = loop.Connected();
+    a.net.CreateRoom(2, Key("hidden"), {});
+    ASSERT_TRUE(loop.PumpUntil([&] { return a.net.InRoom(); }));
+    EXPECT_EQ(loop.Joiner("hidden", 2).Events("joinFailed"), Events{"joinFailed NoMatchingRoom"});
+    Loopback::Client& b = loop.Connected();
+    b.net.JoinRandomRoom({}, 0, MatchmakingMode::Fill);
+    ASSERT_TRUE(loop.PumpUntil([&] { return b.net.InRoom(); })) << "no filter and any size match it";
+    EXPECT_EQ(b.net.RoomName(), a.net.RoomName());
+}
+
+// Two rooms of three, A the older; four joiners in a row.
+TEST(MatchmakingTest, SerialModeHandsJoinersToTheRoomsInTurnAndFillModeFillsTheOldestFirst) {
+    struct Case {
+        MatchmakingMode mode;
+        std::vector<int> expectedRooms;  // 0: the older room, 1: the newer
+    };
+    for (const Case& c : std::vector<Case>{{MatchmakingMode::Serial, {0, 1, 0, 1}},
+                                           {MatchmakingMode::Fill, {0, 0, 1, 1}}}) {
+        Loopback loop;
+        std::string rooms[2] = {loop.Creator("turns", 3).net.RoomName(), loop.Creator("turns", 3).net.RoomName()};
+        std::vector<int> got;
+        for (int i = 0; i < 4; ++i) {
+            Loopback::Client& j = loop.Joiner("turns", 3, c.mode);
+            got.push_back(j.net.RoomName() == rooms[0] ? 0 : j.net.RoomName() == rooms[1] ? 1 : -1);
+        }
+        EXPECT_EQ(got, c.expectedRooms) << (c.mode == MatchmakingMode::Serial ? "serial" : "fill");
+    }
+}
+
+TEST(MatchmakingTest, RandomModeJoinsAMatchingRoom) {
+    Loopback loop;
+    std::string room = loop.Creator("any", 2).net.RoomName();
+    loop.Creator("other", 2);
+    EXPECT_EQ(loop.Joiner("any", 2, MatchmakingMode::Random).net.RoomName(), room);
+}
+
+TEST(ConnectionStateTest, StatesFollowTheWayIntoARoomAndOut) {
+    Loopback loop;
+    Loopback::Client& a = loop.AddClient();
+    Events states;
+    auto record = [&] {
+        std::string s(ToString(a.net.State()));
+        if (states.empty() || states.back() != s) states.push_back(s);
+    };
+    a.net.onConnectedToMaster = record;
+    a.net.onJoinedLobby = [&] {
+        record();
+        a.net.JoinRandomRoom(Key("steps"), 2, MatchmakingMode::Serial);
+    };
+    a.net.onJoinRandomFailed = [&](RoomError) {
+        record();
+        a.net.CreateRoom(2, Key("steps"), {"key"});
+    };
+    record();
+    a.net.Connect("1.6");
+    auto recordUntil = [&](auto done) {
+        return loop.PumpUntil([&] {
+            record();
+            return done();
+        });
+    };
+    ASSERT_TRUE(recordUntil([&] { return a.net.InRoom(); }));
+    a.net.Disconnect();
+    ASSERT_TRUE(recordUntil([&] { return a.net.State() == ConnectionState::Disconnected; }));
+    EXPECT_EQ(states, (Events{"Disconnected", "ConnectingToServer", "ConnectedToMaster", "JoiningLobby", "JoinedLobby",
+                              "JoiningRoom", "JoinedLobby", "CreatingRoom", "Joined", "Disconnecting",
+                              "Disconnected"}));
+    EXPECT_EQ(a.Events("disconnected"), Events{"disconnected ClientDisconnect"});
+}
+
+TEST(MasterClientTest, TheCreatorIsMasterAndTheLowestRemainingActorTakesOver) {
+    Loopback loop;
+    Loopback::Client& a = loop.Creator("master", 3);
+    Loopback::Client& b = loop.Joiner("master", 3);
+    Loopback::Client& c = loop.Joiner("master", 3);
+    EXPECT_TRUE(a.net.IsMasterClient());
+    EXPECT_EQ(c.net.MasterActor(), 1);
+    EXPECT_EQ(c.net.ActorNumber(), 3);
+
+    a.net.Disconnect();
+    ASSERT_TRUE(loop.PumpUntil([&] { return !b.Events("master").empty() && !c.Events("master").empty(); }));
+    EXPECT_EQ(b.Events("master"), Events{"master 2"});
+    EXPECT_TRUE(b.net.IsMasterClient());
+    EXPECT_FALSE(c.net.IsMasterClient());
+    EXPECT_EQ(c.net.Players(), (std::vector<int32_t>{2, 3}));
+
+    b.net.Disconnect();
+    ASSERT_TRUE(loop.PumpUntil([&] { return c.net.IsMasterClient(); }));
+    EXPECT_EQ(c.Events("master"), (Events{"master 2", "master 3"}));
+    EXPECT_EQ(c.net.PlayerCount(), 1);
+}
+
+TEST(RoomCacheTest, ALateJoinerReceivesSpawnsAndKeptCallsInTheirOrder) {
+    Loopback loop;
+    Loopback::Client& a = loop.Creator("cache", 3);
+    int gun = a.net.Spawn("Gameplay1/Gameplay1Player3", {1, 2, 3}, {0, 0, 0, 1}, false);
+    a.net.Rpc(gun, "SetIDStartPositionAndSkin", {gun, int32_t{0}, std::string("Ann")}, true);
+    a.net.Rpc(gun, "SyncScore", {gun, int32_t{7}}, false);
+    int road = a.net.Spawn("Gameplay2/Road", {0, 0, 10}, {}, true);
+    a.net.Rpc(road, "SetScale", {1.0f, 2.0f, 1.5f, road}, true);
+    a.net.Rpc(5, "SetActivePositionPlayer", {}, true);
+    loop.Settle();
+
+    Loopback::Client& b = loop.Joiner("cache", 3);
+    ASSERT_TRUE(loop.PumpUntil([&] { return b.events.size() >= 7; }));
+    loop.Settle();
+    EXPECT_EQ(b.events, (Events{"connected", "joined " + a.net.RoomName(), "spawn 100000 Gameplay1/Gameplay1Player3",
+                                "rpc 100000 SetIDStartPositionAndSkin 100000 0 Ann", "spawn 1000 Gameplay2/Road",
+                                "rpc 1000 SetScale 1 2 1.5 1000", "rpc 5 SetActivePositionPlayer"}));
+    EXPECT_EQ(b.net.OwnerOf(gun), 1);
+    EXPECT_EQ(b.net.OwnerOf(road), kRoomOwner);
+}
+
+TEST(RoomCacheTest, ALeavingPlayersObjectsVanishAndItsKeptCallsAreNotReplayedWhileRoomObjectsStay) {
+    Loopback loop;
+    Loopback::Client& a = loop.Creator("leave", 4);
+    Loopback::Client& b = loop.Joiner("leave", 4);
+    int road = a.net.Spawn("Road", {}, {}, true);
+    ASSERT_TRUE(loop.PumpUntil([&] { return !b.Events("spawn").empty(); }));
+    int gunB = b.net.Spawn("GunB", {}, {}, false);
+    b.net.Rpc(gunB, "SetMainPlayer", {gunB}, true);
+    b.net.Rpc(road, "SetPosition", {0.0f, 1.0f, 2.0f, road}, true);
+    a.net.Rpc(gunB, "SyncHP", {gunB, int32_t{3}}, true);  // a kept call to B's gun by another client
+    ASSERT_TRUE(loop.PumpUntil([&] { return a.Events("rpc").size() == 2; }));
+
+    b.net.Disconnect();
+    ASSERT_TRUE(loop.PumpUntil([&] { return !a.Events("left").empty(); }));
+    EXPECT_EQ(a.Events("destroy"), Events{"destroy 200000"});
+    EXPECT_EQ(a.events.back(), "left 2") << "objects go before the player";
+    EXPECT_EQ(a.net.OwnerOf(gunB), -1);
+
+    Loopback::Client& c = loop.Joiner("leave", 4);
+    ASSERT_TRUE(loop.PumpUntil([&] { return !c.Events("spawn").empty(); }));
+    loop.Settle();
+    EXPECT_EQ(c.Events("spawn"), Events{"spawn 1000 Road"});
+    EXPECT_TRUE(c.Events("rpc").empty());
+
+    // The master leaves too: the room object stays, now driven by the new master.
+    a.net.Disconnect();
+    ASSERT_TRUE(loop.PumpUntil([&] { return c.net.IsMasterClient(); }));
+    EXPECT_TRUE(c.Events("destroy").empty());
+    EXPECT_TRUE(c.net.IsWriter(road));
+    Loopback::Client& d = loop.Joiner("leave", 4);
+    ASSERT_TRUE(loop.PumpUntil([&] { return !d.Events("spawn").empty(); }));
+    EXPECT_EQ(d.Events("spawn"), Events{"spawn 1000 Road"});
+}
+
+TEST(RoomCacheTest, ADestroyedObjectLeavesTheCacheWithItsKeptCalls) {
+    Loopback loop;
+    Loopback::Client& a = loop.Creator("destroy", 3);
+    Loopback::Client& b = loop.Joiner("destroy", 3);
+    int bullet = a.net.Spawn("Bullet", {}, {}, false);
+    a.net.Rpc(bullet, "SetOwner", {int32_t{0}, bullet}, true);
+    EXPECT_TRUE(a.net.Destroy(bullet));
+    EXPECT_TRUE(a.net.Destroy(7)) << "the master removes a scene object";
+    ASSERT_TRUE(loop.PumpUntil([&] { return b.Events("destroy").size() == 2; }));
+    EXPECT_EQ(b.Events("destroy"), (Events{"destroy 100000", "destroy 7"}));
+    EXPECT_EQ(b.net.OwnerOf(7), -1);
+
+    Loopback::Client& c = loop.Joiner("destroy", 3);
+    ASSERT_TRUE(loop.PumpUntil([&] { return !c.Events("destroy").empty(); }));
+    loop.Settle();
+    EXPECT_EQ(c.events, (Events{"connected", "joined " + a.net.RoomName(), "destroy 7"}));
+}
+
+TEST(StreamTest, AStreamReachesTheReadersOnly) {
+    Loopback loop;
+    Loopback::Client& a = loop.Creator("stream", 3);
+    Loopback::Client& b = loop.Joiner("stream", 3);
+    Loopback::Client& c = loop.Joiner("stream", 3);
+    int gun = a.net.Spawn("Gun", {}, {}, false);
+    int road = a.net.Spawn("Road", {}, {}, true);
+    ASSERT_TRUE(loop.PumpUntil([&] { return c.Events("spawn").size() == 2; }));
+    EXPECT_FALSE(b.net.Stream(gun, {Value{1.0f}})) << "not B's object";
+    EXPECT_FALSE(b.net.Stream(road, {Value{1.0f}})) << "room objects are streamed by the master";
+    EXPECT_TRUE(a.net.Stream(gun, {WireVector3{1, 2, 3}, WireQuaternion{0, 0, 0, 1}}));
+    EXPECT_TRUE(a.net.Stream(road, {Value{true}}));
+    ASSERT_TRUE(loop.PumpUntil([&] { return b.Events("stream").size() == 2 && c.Events("stream").size() == 2; }));
+    loop.Settle();
+    Events expected{"stream 100000 (1,2,3) (0,0,0,1)", "stream 1000 true"};
+    EXPECT_EQ(b.Events("stream"), expected);
+    EXPECT_EQ(c.Events("stream"), expected);
+    EXPECT_TRUE(a.Events("stream").empty());
+}
+
+TEST(OwnershipTest, AClientRefusesToActForObjectsThatAreNotItsOwn) {
+    Loopback loop;
+    Loopback::Client& a = loop.Creator("own", 2);
+    Loopback::Client& b = loop.Joiner("own", 2);
+    int gun = a.net.Spawn("Gun", {}, {}, false);
+    ASSERT_TRUE(loop.PumpUntil([&] { return !b.Events("spawn").empty(); }));
+    EXPECT_FALSE(b.net.Destroy(gun));
+    EXPECT_FALSE(b.net.IsWriter(gun));
+    EXPECT_EQ(b.net.Spawn("Road", {}, {}, true), 0) << "room objects are the master's";
+    EXPECT_FALSE(b.net.Rpc(424242, "SyncScore", {}, false)) << "no such object";
+    EXPECT_TRUE(b.net.Rpc(gun, "SyncScore", {}, false)) << "anyone may call for an object that exists";
+    EXPECT_EQ(b.net.Spawn("Gun", {NAN, 0, 0}, {}, false), 0) << "a pose must be finite";
+    EXPECT_EQ(b.net.Spawn("Gun", {}, {}, false, 2), 200000) << "B's ids start at its own range";
+}
+
+}  // namespace
+}  // namespace vh::test
