@@ -19,6 +19,9 @@
 #include "content/Content.h"
 #include "engine/Engine.h"
 #include "engine/core/App.h"
+#include "engine/net/NetService.h"
+#include "engine/render/WindowLoop.h"
+#include "engine/net/NetSettings.h"
 #include "engine/store/ProfileStore.h"
 #include "game/foundation/BuildSettings.h"
 
@@ -87,6 +90,12 @@ int main(int argc, char** argv) {
     auto settings = vh::BuildSettings::Load(o.settings.empty() ? vh::BuildSettings::DefaultPath() : o.settings, settingsError);
     if (!settings) return Fail(settingsError);
     if (!o.servers.empty()) settings->servers = o.servers;
+    vh::NetSettings netSettings;
+    for (const std::string& server : settings->servers) {
+        auto endpoint = vh::NetEndpoint::Parse(server);
+        if (!endpoint) return Fail("--server: expected HOST:PORT, got '" + server + "'");
+        netSettings.servers.push_back(*endpoint);
+    }
 
     std::unique_ptr<std::istream> scriptStream;
     if (!o.script.empty() && o.script != "-") {
@@ -109,6 +118,7 @@ int main(int argc, char** argv) {
     app.SetService(std::make_shared<vh::BuildSettings>(*settings));
     if (clock) app.clock.Set((*clock)[0], (*clock)[1], (*clock)[2]);
     vh::InstallEngine(app);
+    vh::NetService::Of(app).Configure(netSettings);
     auto botSystem = std::make_unique<vh::BotSystem>();
     vh::BotSystem* bots = botSystem.get();
     bots->on = o.bot;
@@ -126,18 +136,53 @@ int main(int argc, char** argv) {
         if (!runner.RunPrelude()) return 1;
     }
 
-    if (!o.headless) std::cout << "Vornhelm: the window is not built yet; running headless." << std::endl;
-    app.LoadScene(o.scene.empty() ? app.SceneName(0) : o.scene);
+    // The window, unless asked to run without one.
+    std::unique_ptr<vh::WindowRun> window;
+    if (!o.headless) {
+        vh::WindowOptions windowOptions;
+        windowOptions.frames = o.frames;
+        windowOptions.screenshotPath = o.screenshot;
+        windowOptions.fixedFrameTime = !o.script.empty();  // scripts play the same at any speed
+        std::string error;
+        window = vh::WindowRun::Open(app, windowOptions, error);
+        if (!window) {
+            std::cerr << "vornhelm: " << error << std::endl
+                      << "vornhelm: to play without a window: ./run --headless (add --bot to watch the bots play)"
+                      << std::endl;
+            return vh::kNoDisplayExitCode;
+        }
+        runner.stepFrame = [&window] { window->Frame(); };
+        runner.screenshot = [&window](const std::string& path) {
+            window->RequestScreenshot(path);
+            window->Frame();
+            return std::ifstream(path).good();
+        };
+        if (!o.screenshot.empty())
+            runner.beforeQuit = [&window, &o] {
+                window->RequestScreenshot(o.screenshot);
+                window->Frame();
+            };
+    } else if (!o.screenshot.empty()) {
+        return Fail("--screenshot needs a window; leave out --headless");
+    }
 
+    app.LoadScene(o.scene.empty() ? app.SceneName(0) : o.scene);
+    auto frame = [&] {
+        if (window) return window->Frame();
+        app.Step();
+        return !app.quitRequested;
+    };
+
+    int status = 0;
     if (!o.script.empty()) {
-        bool ok = runner.Run();
-        if (ok && o.frames >= 0) app.StepFrames(static_cast<int>(o.frames));
-        return ok ? 0 : 1;
+        status = runner.Run() ? 0 : 1;
+        for (long i = 0; status == 0 && i < o.frames && frame(); ++i) {
+        }
+    } else {
+        for (long i = 0; (o.frames < 0 || i < o.frames) && frame(); ++i) {
+        }
     }
-    if (o.frames >= 0) {
-        app.StepFrames(static_cast<int>(o.frames));
-        return 0;
-    }
-    while (!app.quitRequested) app.Step();
-    return 0;
+    // Leaving the game as a player would: the quit handlers run.
+    if (!app.quitRequested) app.Quit();
+    return status;
 }
