@@ -88,7 +88,12 @@ bool ScriptRunner::Run() {
 }
 
 void ScriptRunner::StepFrames(int frames) {
-    for (int i = 0; i < frames && !app.quitRequested; ++i) app.Step();
+    for (int i = 0; i < frames && !app.quitRequested; ++i) {
+        if (stepFrame)
+            stepFrame();
+        else
+            app.Step();
+    }
 }
 
 bool ScriptRunner::Execute(const Line& line, std::string& error) {
@@ -127,7 +132,8 @@ bool ScriptRunner::Execute(const Line& line, std::string& error) {
         float limit = 10;
         if (w.size() == 3 && !ParseFloat(w[2], limit)) return error = "until-scene: S must be a number", false;
         int frames = static_cast<int>(std::lround(limit / app.options.frameTime));
-        for (int i = 0; i < frames && !(app.activeScene() && app.activeScene()->name() == w[1]); ++i) app.Step();
+        for (int i = 0; i < frames && !app.quitRequested && !(app.activeScene() && app.activeScene()->name() == w[1]); ++i)
+            StepFrames(1);
         if (!app.activeScene() || app.activeScene()->name() != w[1])
             return error = "scene " + w[1] + " not reached within " + FormatFloat(limit) + " s", false;
     } else if (cmd == "tap" || cmd == "down" || cmd == "move") {
@@ -182,6 +188,7 @@ bool ScriptRunner::Execute(const Line& line, std::string& error) {
         if (!setBot) return error = "no bot in this build", false;
         setBot(w[1] == "on");
     } else if (cmd == "quit") {
+        if (beforeQuit) beforeQuit();
         app.Quit();
     } else if (cmd == "screenshot") {
         if (!need(2, "screenshot FILE")) return false;

@@ -34,6 +34,10 @@ public:
     void AddPrinter(const std::string& subject, Printer printer);
     // Turns the bot on or off ("bot on", "bot off").
     std::function<void(bool)> setBot;
+    // Runs one frame; by default a headless App::Step (a window draws and shows it as well).
+    std::function<void()> stepFrame;
+    // Runs just before "quit" quits (the window takes its last screenshot there).
+    std::function<void()> beforeQuit;
     // Takes a screenshot ("screenshot FILE"); absent when there is no window.
     std::function<bool(const std::string&)> screenshot;
 
