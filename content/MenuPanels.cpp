@@ -77,11 +77,12 @@ GameObject& BuildLevelPanel(Scene& scene, GameObject& canvas, Menu& menu) {
         std::string n = std::to_string(i + 1);
         Vector2 at{-170.0f + 170 * (i % 3), 120.0f - 120 * (i / 3)};
         GameObject& cell = MakeRect(scene, grid, "Cell" + n, {at, {150, 104}});
-        MakeButton(scene, cell, "Level" + n, {{0, 0}, {150, 104}}, Palette::cardRaised, "", nullptr);
+        // Tapping a level also starts its run: the scene's own binding, kept when the page
+        // rebinds the level-storing action.
+        MakeButton(scene, cell, "Level" + n, {{0, 0}, {150, 104}}, Palette::cardRaised, "", nullptr)
+            .AddPersistentListener([m] { m->EnterGameplayOffline(0); });
         MakeText(scene, cell, "Number", n, {{0, 0}, {150, 104}}, 44, Palette::text, Text::Align::Center, true);
     }
-    // Tapping a level also starts its run.
-    select.levelButtonAction = [m] { m->EnterGameplayOffline(0); };
 
     select.buttonPrevious = &MakeButton(scene, p.card, "ButtonPrevious", {{-220, -240}, {150, 70}}, Palette::neutral,
                                         "\u25C0", [s = &select] { s->ButtonPrevious(); });

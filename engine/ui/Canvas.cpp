@@ -42,9 +42,11 @@ Vector2 RectTransform::Size() const {
 
 bool Button::Click() {
     if (!interactable || !isActiveAndEnabled()) return false;
-    // Listeners may change the list (a panel rebinds its buttons); run a copy.
-    auto run = listeners;
-    for (auto& action : run) action();
+    // Listeners may change the lists (a panel rebinds its buttons); run copies.
+    auto bound = persistent;
+    for (auto& action : bound) action();
+    auto added = listeners;
+    for (auto& action : added) action();
     return true;
 }
 

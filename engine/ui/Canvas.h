@@ -63,9 +63,14 @@ public:
     bool interactable = true;
     Graphic* targetGraphic = nullptr;  // tinted pressed or disabled; may be null
 
+    // An action bound by the scene's author: it stays through RemoveAllListeners and runs before
+    // the actions added at run time.
+    void AddPersistentListener(std::function<void()> action) { persistent.push_back(std::move(action)); }
+    // An action added at run time.
     void AddListener(std::function<void()> action) { listeners.push_back(std::move(action)); }
+    // Removes the actions added at run time; the scene's own bindings stay.
     void RemoveAllListeners() { listeners.clear(); }
-    size_t ListenerCount() const { return listeners.size(); }
+    size_t ListenerCount() const { return persistent.size() + listeners.size(); }
     // A player's click: refused (false) while the button is hidden or not interactable.
     bool Click();
     // The label: the text of the first Text below the button, or "".
@@ -73,6 +78,7 @@ public:
     bool pressed = false;  // held under the pointer (drawn darker)
 
 private:
+    std::vector<std::function<void()>> persistent;
     std::vector<std::function<void()>> listeners;
 };
 

@@ -67,7 +67,6 @@ void SelectLevel::RebuildCells() {
         if (button) {
             button->RemoveAllListeners();
             button->AddListener([this, level] { SetCurrentLevel(level); });
-            if (levelButtonAction) button->AddListener(levelButtonAction);
             button->interactable = store.GetString(Keys::LevelMode(typeGame, level)) == Keys::Ok;
         }
         if (number) number->text = std::to_string(level + 1);

@@ -18,9 +18,6 @@ public:
     Transform* parentLevel = nullptr;
     Button* buttonNext = nullptr;
     Button* buttonPrevious = nullptr;
-    // The scene's own action of every level button (the menu's enter operation); a rebuild of the
-    // cells keeps it after the level-storing action.
-    std::function<void()> levelButtonAction;
     // The page shown, from 0, and the last page that may be shown.
     int page = 0;
     int maxPage = 0;

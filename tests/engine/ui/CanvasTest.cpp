@@ -89,3 +89,22 @@ TEST_F(CanvasTest, ClicksAreRefusedWhileHiddenOrNotInteractable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ButtonListeners, TheScenesOwnBindingsStayThroughRemoveAllListenersAndRunFirst) {
+    App app;
+    Button* button = nullptr;
+    std::vector<std::string> order;
+    app.RegisterScene("S", [&](Scene& s) { button = &s.CreateObject("b").AddComponent<Button>(); });
+    app.LoadScene("S");
+    button->AddListener([&] { order.push_back("added"); });
+    button->AddPersistentListener([&] { order.push_back("bound"); });
+    EXPECT_TRUE(button->Click());
+    button->RemoveAllListeners();
+    button->AddListener([&] { order.push_back("rebound"); });
+    EXPECT_TRUE(button->Click());
+    EXPECT_EQ(order, (std::vector<std::string>{"bound", "added", "bound", "rebound"}));
+}
+
+}  // namespace
