@@ -18,6 +18,7 @@
 #include "automation/ScriptRunner.h"
 #include "content/Content.h"
 #include "engine/Engine.h"
+#include "engine/ads/AdSystem.h"
 #include "engine/core/App.h"
 #include "engine/net/NetService.h"
 #include "engine/render/WindowLoop.h"
@@ -151,6 +152,8 @@ int main(int argc, char** argv) {
                       << std::endl;
             return vh::kNoDisplayExitCode;
         }
+        // In a window the player closes the ads; a script plays them as it does headless.
+        if (o.script.empty()) vh::AdSystem::Of(app)->SetInteractive(true);
         runner.stepFrame = [&window] { window->Frame(); };
         runner.screenshot = [&window](const std::string& path) {
             window->RequestScreenshot(path);

@@ -1,14 +1,20 @@
 #include "engine/ads/AdSystem.h"
 
+#include "engine/ads/AdOverlay.h"
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
 
 namespace vh {
 
 AdSystem::AdSystem(const LocalAdNetworkSettings& settings)
+    : overlay(std::make_unique<AdOverlay>([this] {
+          if (local) local->CloseShowing();
+      }))
 {
     SetService(std::make_shared<LocalAdNetwork>(settings));
 }
+
+AdSystem::~AdSystem() = default;
 
 LocalAdNetworkSettings AdSystem::DefaultSettings()
 {
@@ -31,12 +37,42 @@ void AdSystem::SetService(std::shared_ptr<AdService> replacement)
     local = dynamic_cast<LocalAdNetwork*>(service.get());
 }
 
+void AdSystem::SetInteractive(bool interactive)
+{
+    if (local) {
+        local->SetAutoComplete(!interactive);
+    }
+}
+
+void AdSystem::SceneLoaded(Scene& scene)
+{
+    ShowOverlay(scene);
+}
+
 void AdSystem::BeforeUpdate(Scene& scene)
 {
     if (local) {
         local->AdvanceTime(scene.app().time.unscaledDeltaTime);
     }
     service->Pump();
+    ShowOverlay(scene);
+}
+
+// Changes made by the frame's taps and updates (an ad shown, closed) are on screen when it is drawn.
+void AdSystem::EndFrame(Scene& scene)
+{
+    ShowOverlay(scene);
+}
+
+// Another service draws its ads itself: the overlay then stays empty.
+void AdSystem::ShowOverlay(Scene& scene)
+{
+    if (!local) {
+        overlay->Follow({});
+        return;
+    }
+    overlay->Attach(scene);
+    overlay->Follow(local->Presentation());
 }
 
 }  // namespace vh

@@ -3,6 +3,9 @@
 // the built-in local ad network unless another service is set. Once per frame, on the main
 // thread, it runs the built-in network's on-screen clock by the unscaled frame time (ads play on
 // while the game is paused) and pumps the service, so every ad event reaches the game there.
+// What the built-in network has on screen is put into the active scene as the ad overlay's
+// canvas objects, brought up to date before the canvas takes the frame's taps and again before
+// the frame is drawn.
 #include <memory>
 
 #include "engine/ads/LocalAdNetwork.h"
@@ -11,11 +14,13 @@
 namespace vh {
 
 class App;
+class AdOverlay;
 
 class AdSystem : public EngineSystem {
 public:
     // The built-in network with `settings`.
     explicit AdSystem(const LocalAdNetworkSettings& settings = DefaultSettings());
+    ~AdSystem() override;
 
     // The built-in network's settings for a game without a script to close its ads: full-screen
     // ads complete by themselves once their time has run out.
@@ -32,12 +37,23 @@ public:
     // a test). Set it before the first scene starts: the ad controller keeps the service it
     // started with. Null is ignored.
     void SetService(std::shared_ptr<AdService> replacement);
+    // Whether a player is there to close the built-in network's full-screen ads (a game in a
+    // window): they then stay on screen until closed, a video's countdown runs out to its reward
+    // and waits for the close control. Otherwise they complete by themselves once their time has
+    // run out. Applies to the network served now.
+    void SetInteractive(bool interactive);
 
+    void SceneLoaded(Scene& scene) override;
     void BeforeUpdate(Scene& scene) override;
+    void EndFrame(Scene& scene) override;
 
 private:
+    // Puts what the built-in network has on screen into `scene`.
+    void ShowOverlay(Scene& scene);
+
     std::shared_ptr<AdService> service;
     LocalAdNetwork* local = nullptr;
+    std::unique_ptr<AdOverlay> overlay;
 };
 
 }  // namespace vh

@@ -96,6 +96,8 @@ public:
     void SetFillRate(double rate);
 
     const LocalAdNetworkSettings settings;
+    // Main thread: whether a full-screen ad closes by itself once its time has run out.
+    bool autoComplete = false;
     std::string applicationId;
     std::vector<AdRequestRecord> requests;
     MainThreadQueue mainThread;
@@ -105,6 +107,7 @@ private:
     struct Showing {
         ShowingAd kind = ShowingAd::None;
         int adId = 0;
+        float seconds = 0.0f;
         float secondsLeft = 0.0f;
         bool rewardEarned = false;
     };
@@ -275,7 +278,8 @@ public:
 }  // namespace
 
 LocalAdNetworkCore::LocalAdNetworkCore(const LocalAdNetworkSettings& settings)
-    : settings(Validated(settings)), fillRate(this->settings.fillRate), random(settings.seed)
+    : settings(Validated(settings)), autoComplete(settings.autoComplete), fillRate(this->settings.fillRate),
+      random(settings.seed)
 {
     video = std::make_unique<LocalRewardBasedVideoAd>(*this);
     worker = std::thread([this] { WorkerLoop(); });
@@ -345,7 +349,7 @@ bool LocalAdNetworkCore::BeginShowing(LocalAd& ad, ShowingAd kind, float seconds
         return false;
     }
     ad.loaded = false;
-    showing = {kind, ad.id, seconds, false};
+    showing = {kind, ad.id, seconds, seconds, false};
     Report(ad.id, EventKind::Opening);
     return true;
 }
@@ -360,7 +364,7 @@ void LocalAdNetworkCore::AdvanceTime(float seconds)
         return;
     }
     EarnReward();
-    if (settings.autoComplete) {
+    if (autoComplete) {
         CloseShowing();
     }
 }
@@ -396,6 +400,7 @@ AdPresentation LocalAdNetworkCore::Presentation() const
     presentation.bannerSize = bannerSize;
     presentation.bannerPosition = bannerPosition;
     presentation.showing = showing.kind;
+    presentation.seconds = showing.seconds;
     presentation.secondsLeft = showing.secondsLeft;
     presentation.rewardEarned = showing.rewardEarned;
     return presentation;
@@ -539,6 +544,11 @@ void LocalAdNetwork::CloseShowing()
 AdPresentation LocalAdNetwork::Presentation() const
 {
     return core->Presentation();
+}
+
+void LocalAdNetwork::SetAutoComplete(bool autoComplete)
+{
+    core->autoComplete = autoComplete;
 }
 
 void LocalAdNetwork::SetLoadsFail(bool fail)

@@ -24,7 +24,8 @@ struct LocalAdNetworkSettings {
     float interstitialSeconds = 5.0f;
     float videoSeconds = 5.0f;
     // Whether a full-screen ad completes by itself when its time has run out; otherwise it
-    // waits for CompleteShowing() or CloseShowing() (the player's close control).
+    // waits for CompleteShowing() or CloseShowing() (the player's close control). The network's
+    // starting value; SetAutoComplete changes it.
     bool autoComplete = false;
     // What a video watched to the end pays.
     Reward reward{"coins", 1.0};
@@ -48,6 +49,8 @@ struct AdPresentation {
     AdPosition bannerPosition = AdPosition::Bottom;
     // The full-screen ad on screen, if any; it always has a close control.
     ShowingAd showing = ShowingAd::None;
+    // Seconds the full-screen ad runs in all (the video's length).
+    float seconds = 0.0f;
     // Seconds until the full-screen ad has run its time (the video's countdown), 0 at the end.
     float secondsLeft = 0.0f;
     // The video on screen has been watched to the end and has paid its reward.
@@ -81,6 +84,9 @@ public:
     // Closes the full-screen ad now; a video closed before its end pays nothing.
     void CloseShowing();
     AdPresentation Presentation() const;
+    // Whether full-screen ads shown from now on, and the one on screen, close by themselves once
+    // their time has run out (see LocalAdNetworkSettings::autoComplete).
+    void SetAutoComplete(bool autoComplete);
 
     // From now on loads fail with NetworkError (`fail` true) or are decided by the fill rate.
     void SetLoadsFail(bool fail);

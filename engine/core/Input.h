@@ -11,11 +11,11 @@ namespace vh {
 class Input {
 public:
     // Per-frame state, valid from the start of the frame.
-    bool PointerDown() const { return down; }
-    bool PointerHeld() const { return held; }
-    bool PointerUp() const { return up; }
+    bool PointerDown() const { return down && !consumed; }
+    bool PointerHeld() const { return held && !consumed; }
+    bool PointerUp() const { return up && !consumed; }
     Vector2 PointerPosition() const { return position; }
-    bool BackKeyDown() const { return back; }
+    bool BackKeyDown() const { return back && !consumed; }
 
     // Events; they take effect at the start of the next frame, in the order given.
     void PressPointer(Vector2 at);
@@ -25,6 +25,9 @@ public:
 
     // Called by the App at the start of each frame.
     void BeginFrame();
+    // Takes this frame's pointer and back key away from everything after the caller (a modal
+    // screen on top of the game has them); the pointer position stays.
+    void Consume() { consumed = true; }
 
 private:
     enum class Kind { Press, Move, Release, Back };
@@ -34,6 +37,7 @@ private:
     };
     std::vector<Event> queue;
     bool down = false, held = false, up = false, back = false;
+    bool consumed = false;  // this frame's input was taken by a modal screen
     Vector2 position;
 };
 

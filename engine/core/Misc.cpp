@@ -46,7 +46,7 @@ void Input::ReleasePointer() { queue.push_back({Kind::Release, position}); }
 void Input::PressBack() { queue.push_back({Kind::Back, {}}); }
 
 void Input::BeginFrame() {
-    down = up = back = false;
+    down = up = back = consumed = false;
     // Events are applied in order; a press and a release never fall into the same frame, so a
     // queued tap is held for one frame and released in the next.
     size_t used = 0;

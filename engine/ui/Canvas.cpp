@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/App.h"
@@ -94,6 +95,8 @@ void CanvasSystem::SceneLoaded(Scene&) { pressedButton.Reset(); }
 
 void CanvasSystem::BeforeUpdate(Scene& scene) {
     Input& input = scene.app().input;
+    std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
+    bool modal = std::any_of(canvases.begin(), canvases.end(), [](Canvas* c) { return c->modal; });
     if (input.PointerDown()) {
         Graphic* hit = HitTest(scene, input.PointerPosition());
         pointerOverCanvas = hit != nullptr;
@@ -116,6 +119,7 @@ void CanvasSystem::BeforeUpdate(Scene& scene) {
         }
         pressedButton.Reset();
     }
+    if (modal) input.Consume();
 }
 
 }  // namespace vh

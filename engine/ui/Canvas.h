@@ -14,6 +14,9 @@ class Canvas : public Component {
 public:
     Vector2 referenceResolution{1280, 720};
     int sortingOrder = 0;  // canvases with a higher order are drawn on top
+    // While an active modal canvas exists, it alone gets the pointer and the back key: the game
+    // beneath sees neither (a full-screen ad).
+    bool modal = false;
     // Screen pixels per reference pixel (the geometric mean of the width and height ratios).
     float ScaleFactor() const;
 };

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/App.h"
+#include "tests/engine/ads/StepUntil.h"
 
 namespace vh {
 namespace {
@@ -43,16 +44,7 @@ protected:
         return video;
     }
 
-    // Steps frames until `done`; the bound only keeps a broken network from hanging the test.
-    bool StepUntil(const std::function<bool()>& done) {
-        const auto giveUp = std::chrono::steady_clock::now() + 10s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            std::this_thread::sleep_for(1ms);
-            app.Step();
-        }
-        return true;
-    }
+    bool StepUntil(const std::function<bool()>& done) { return test::StepUntil(app, done); }
 
     App app;
     AdSystem* ads = nullptr;

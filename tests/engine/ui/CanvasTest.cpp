@@ -108,3 +108,45 @@ TEST(ButtonListeners, TheScenesOwnBindingsStayThroughRemoveAllListenersAndRunFir
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the pointer presses and back keys the game side of the frame sees.
+class PressCounter : public Component {
+public:
+    int presses = 0, backs = 0;
+    void Update() override {
+        presses += app().input.PointerDown();
+        backs += app().input.BackKeyDown();
+    }
+};
+
+TEST(ModalCanvas, TakesThePointerAndTheBackKeyFromTheGameBeneath) {
+    App app;
+    app.Install(std::make_unique<CanvasSystem>());
+    Canvas* overlay = nullptr;
+    PressCounter* game = nullptr;
+    app.RegisterScene("S", [&](Scene& s) {
+        game = &s.CreateObject("game").AddComponent<PressCounter>();
+        auto& o = s.CreateObject("overlay");
+        overlay = &o.AddComponent<Canvas>();
+        o.AddComponent<RectTransform>();
+    });
+    app.LoadScene("S");
+    overlay->modal = true;
+    app.input.PressPointer({100, 100});
+    app.input.ReleasePointer();
+    app.input.PressBack();
+    app.StepFrames(3);
+    EXPECT_EQ(game->presses, 0);
+    EXPECT_EQ(game->backs, 0);
+    overlay->modal = false;
+    app.input.PressPointer({100, 100});
+    app.input.ReleasePointer();
+    app.input.PressBack();
+    app.StepFrames(3);
+    EXPECT_EQ(game->presses, 1);
+    EXPECT_EQ(game->backs, 1);
+}
+
+}  // namespace

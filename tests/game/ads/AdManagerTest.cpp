@@ -18,6 +18,7 @@
 #include "game/gun/Player.h"
 #include "game/match/GameManager.h"
 #include "game/menu/Menu.h"
+#include "tests/engine/ads/StepUntil.h"
 #include "tests/game/support/GameFixture.h"
 
 namespace vh::test {
@@ -45,18 +46,7 @@ protected:
     AdManager& ads() { return *AdManager::Instance(); }
     bool IsOk(const char* flag) { return store().GetString(flag) == Keys::Ok; }
 
-    // Runs frames until `done` holds, as the game would while the network answers on its own
-    // thread. The bound only keeps a broken network from hanging the test; no outcome depends on
-    // how long anything takes.
-    bool StepUntil(const std::function<bool()>& done) {
-        const auto giveUp = std::chrono::steady_clock::now() + 10s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            std::this_thread::sleep_for(1ms);
-            app.Step();
-        }
-        return true;
-    }
+    bool StepUntil(const std::function<bool()>& done) { return test::StepUntil(app, done); }
 
     // Loads the rewarded video and shows it; returns once its opening has reached the game.
     void ShowLoadedVideo() {
