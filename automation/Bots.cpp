@@ -1,12 +1,16 @@
 #include "automation/Bots.h"
 
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "engine/core/App.h"
 #include "engine/core/Camera.h"
+#include "engine/core/MeshRenderer.h"
 #include "game/foundation/GameType.h"
 #include "game/gun/Player.h"
 #include "game/match/GameManager.h"
+#include "game/world/EnemyGameplay3.h"
 
 namespace vh {
 
@@ -62,6 +66,20 @@ private:
     bool hasLast = false;
 };
 
+// Whether a player sees an object: some renderer on it or below it is drawn.
+bool Shows(GameObject& object) {
+    for (MeshRenderer* renderer : object.GetComponentsInChildren<MeshRenderer>())
+        if (renderer->isActiveAndEnabled()) return true;
+    return false;
+}
+
+// Whether a player sees the thing a hit box belongs to (a target stays hidden for a moment after
+// it spawns).
+bool ShowsOwner(GameObject& hitBox) {
+    Transform* parent = hitBox.transform().parent();
+    return Shows(parent ? parent->gameObject() : hitBox);
+}
+
 // "SHOOT": taps each target that has come into view, before its shot lands.
 class ShootBot : public Bot {
 public:
@@ -71,7 +89,7 @@ public:
         double now = scene.app().time.time;
         if (now - lastTap < 0.25) return;
         for (GameObject* target : scene.FindGameObjectsWithTag("Enemy")) {
-            if (TapWorld(scene, target->transform().position())) {
+            if (ShowsOwner(*target) && TapWorld(scene, target->transform().position())) {
                 lastTap = now;
                 return;
             }
@@ -105,7 +123,8 @@ private:
     double lastTap = -1;
 };
 
-// "SURVIVAL": keeps the gun aloft near its start height; every tap also fires at the attackers.
+// "SURVIVAL": keeps the gun aloft near its start height, and fires whenever its muzzle lines
+// up with an attacker in view (every tap fires along the muzzle and kicks the gun up).
 class SurvivalBot : public Bot {
 public:
     void Think(Scene& scene) override {
@@ -113,39 +132,82 @@ public:
         if (!watcher.Look(view)) return;
         double now = scene.app().time.time;
         if (lastTap < 0) home = view.position.y;
-        if (lastTap >= 0 && now - lastTap < 0.3) return;
-        if (lastTap < 0 || (view.position.y < home && view.velocity.y < 0.5f)) {
+        if (lastTap >= 0 && now - lastTap < kCooldown) return;
+        bool sinking = view.position.y < home && view.velocity.y < 0.5f;
+        if (lastTap < 0 || sinking || AimsAtAttacker(scene, view)) {
             Tap(scene, {640, 360});
             lastTap = now;
         }
     }
 
 private:
+    static constexpr double kCooldown = 0.3;  // seconds between two taps
+    static constexpr float kAimCone = 0.99f;  // cosine of the angle off an attacker that still fires (8 degrees)
+    static constexpr double kLookEvery = 0.25;  // seconds between two looks for attackers
+
+    // The attackers in view are looked up afresh a few times a second (a player takes in a new
+    // one about as fast); their positions are read every frame.
+    bool AimsAtAttacker(Scene& scene, const GunView& view) {
+        double now = scene.app().time.time;
+        if (now - lastLook >= kLookEvery) {
+            attackers.clear();
+            for (EnemyGameplay3* attacker : scene.FindObjectsOfType<EnemyGameplay3>())
+                if (Shows(attacker->gameObject())) attackers.emplace_back(*attacker);
+            lastLook = now;
+        }
+        Vector3 aim = view.recoil * -1.0f;
+        for (const Ref<EnemyGameplay3>& attacker : attackers) {
+            if (!attacker) continue;
+            Vector3 toward = (attacker->transform().position() - view.position).Normalized();
+            if (Vector3::Dot(aim, toward) > kAimCone) return true;
+        }
+        return false;
+    }
+
     GunWatcher watcher;
     double lastTap = -1;
     float home = 0;
+    std::vector<Ref<EnemyGameplay3>> attackers;
+    double lastLook = -1;
 };
 
-// "RACING 2": climbs by firing while the muzzle points down, saving shots when it does not.
+// "RACING 2": each shot kicks the gun up by the downward part of its muzzle's direction and
+// sets it spinning in the plane of the climb; so the bot fires as the spinning muzzle swings
+// through straight down (looking one frame ahead, since a tap acts in the next frame). A gun that
+// has stopped turning gets a shot whichever way it points, to set it spinning again.
 class Racing2Bot : public Bot {
 public:
     void Think(Scene& scene) override {
         GunView view;
         if (!watcher.Look(view)) return;
-        double now = scene.app().time.time;
+        const App& app = scene.app();
+        double now = app.time.time;
+        float angle = std::atan2(view.recoil.y, view.recoil.x);
+        float dt = app.time.deltaTime;
+        float turnRate = hasAngle && dt > 0 ? std::remainder(angle - lastAngle, 2 * std::numbers::pi_v<float>) / dt : 0;
+        lastAngle = angle;
+        hasAngle = true;
+
         bool first = lastTap < 0;
-        if (!first && now - lastTap < 0.35) return;
-        bool pointsDown = view.recoil.y > 0.5f;
-        bool sinking = view.velocity.y < 1.0f;
-        if (first || (view.gun->bullets > 0 && pointsDown && sinking)) {
+        if (!first && (view.gun->bullets <= 0 || now - lastTap < kCooldown)) return;
+        bool alignedNextFrame = std::sin(angle + turnRate * app.options.frameTime) > kAligned;
+        bool stalled = std::fabs(turnRate) < kStalledTurnRate && view.velocity.y < kStalledFall;
+        if (first || alignedNextFrame || stalled) {
             Tap(scene, {640, 360});
             lastTap = now;
         }
     }
 
 private:
+    static constexpr double kCooldown = 0.1;         // seconds between two taps
+    static constexpr float kAligned = 0.97f;         // sine of the muzzle's angle: within 14 degrees of down
+    static constexpr float kStalledTurnRate = 1.0f;  // rad/s below which the muzzle will not come round
+    static constexpr float kStalledFall = -1.0f;     // m/s: falling this fast with a stalled muzzle
+
     GunWatcher watcher;
     double lastTap = -1;
+    float lastAngle = 0;
+    bool hasAngle = false;
 };
 
 }  // namespace

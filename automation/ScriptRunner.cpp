@@ -96,7 +96,15 @@ void ScriptRunner::StepFrames(int frames) {
     }
 }
 
+bool ScriptRunner::DeliverInFrame(const std::function<bool()>& action) {
+    app.inFrame = true;
+    bool done = action();
+    app.inFrame = false;
+    return done;
+}
+
 bool ScriptRunner::Execute(const Line& line, std::string& error) {
+    app.MakeCurrent();
     const auto& w = line.words;
     const std::string& cmd = w[0];
     auto need = [&](size_t n, const char* usage) {
@@ -127,15 +135,24 @@ bool ScriptRunner::Execute(const Line& line, std::string& error) {
         if (!need(2, "seconds S")) return false;
         if (!ParseFloat(w[1], s) || s < 0) return error = "seconds S: S must be a number", false;
         StepFrames(static_cast<int>(std::lround(s / app.options.frameTime)));
-    } else if (cmd == "until-scene") {
-        if (w.size() < 2 || w.size() > 3) return error = "usage: until-scene NAME [S]", false;
+    } else if (cmd == "until-scene" || cmd == "until-active") {
+        if (w.size() < 2 || w.size() > 3) return error = "usage: " + cmd + " NAME [S]", false;
         float limit = 10;
-        if (w.size() == 3 && !ParseFloat(w[2], limit)) return error = "until-scene: S must be a number", false;
+        if (w.size() == 3 && (!ParseFloat(w[2], limit) || limit < 0))
+            return error = cmd + ": S must be a number", false;
+        bool sceneWanted = cmd == "until-scene";
+        auto reached = [&] {
+            Scene* now = app.activeScene();
+            return now && (sceneWanted ? now->name() == w[1] : now->Find(w[1]) != nullptr);
+        };
         int frames = static_cast<int>(std::lround(limit / app.options.frameTime));
-        for (int i = 0; i < frames && !app.quitRequested && !(app.activeScene() && app.activeScene()->name() == w[1]); ++i)
-            StepFrames(1);
-        if (!app.activeScene() || app.activeScene()->name() != w[1])
-            return error = "scene " + w[1] + " not reached within " + FormatFloat(limit) + " s", false;
+        for (int i = 0; i < frames && !app.quitRequested && !reached(); ++i) StepFrames(1);
+        if (!reached()) {
+            error = sceneWanted ? "scene " + w[1] + " not reached" : "no active object named " + w[1];
+            return error += " within " + FormatFloat(limit) + " s", false;
+        }
+        // A player first sees a scene after its first frame, once its objects have started.
+        if (sceneWanted && app.time.unscaledTime == app.time.sceneLoadUnscaled) StepFrames(1);
     } else if (cmd == "tap" || cmd == "down" || cmd == "move") {
         Vector2 p;
         if (!need(3, (cmd + " X Y").c_str()) || !point(w[1], w[2], p)) return false;
@@ -170,7 +187,8 @@ bool ScriptRunner::Execute(const Line& line, std::string& error) {
         if (!o) return error = "no active button named " + w[1], false;
         Button* b = o->GetComponent<Button>();
         if (!b) return error = w[1] + " is not a button", false;
-        if (!b->Click()) return error = "button " + w[1] + " is not interactable", false;
+        if (!DeliverInFrame([b] { return b->Click(); }))
+            return error = "button " + w[1] + " is not interactable", false;
         StepFrames(1);
     } else if (cmd == "type") {
         if (w.size() < 2) return error = "usage: type NAME TEXT", false;
@@ -178,7 +196,10 @@ bool ScriptRunner::Execute(const Line& line, std::string& error) {
         InputField* f = o ? o->GetComponent<InputField>() : nullptr;
         if (!f) return error = "no active input field named " + w[1], false;
         f->SetText(line.rest);
-        if (f->onEndEdit) f->onEndEdit(f->text);
+        DeliverInFrame([f] {
+            if (f->onEndEdit) f->onEndEdit(f->text);
+            return true;
+        });
         StepFrames(1);
     } else if (cmd == "back") {
         app.input.PressBack();

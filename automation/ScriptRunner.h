@@ -4,6 +4,9 @@
 //
 // Coordinates in scripts are 1280×720 reference pixels with the origin at the top left, as in a
 // screenshot; they are scaled to the App's screen.
+//
+// Scripts have no branches, so they wait for what they need: "until-scene NAME [S]" for a scene
+// (and its first frame), "until-active NAME [S]" for an object to come up (a target, a panel).
 #include <functional>
 #include <istream>
 #include <map>
@@ -50,6 +53,10 @@ private:
     bool Execute(const Line& line, std::string& error);
     bool IsStep(const Line& line) const;
     void StepFrames(int frames);
+    // Runs a player's action (a click, the end of an edit) as the canvas delivers one, within a
+    // frame: a scene load it asks for then takes effect after the next frame instead of
+    // destroying the scene under the running handler.
+    bool DeliverInFrame(const std::function<bool()>& action);
 
     App& app;
     std::ostream& out;

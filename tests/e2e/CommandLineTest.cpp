@@ -32,11 +32,26 @@ TEST(CommandLine, BadInputGivesOneLineAndStatusTwo) {
 
 TEST(Script, AFailedCommandPrintsItsLineAndExitsWithOne) {
     TempDir dir;
-    Result r = RunVornhelm("--profile " + dir.File("p.db"),
-                           "# wait for the menu\nuntil-scene Menu 20\n\nclick NoSuchButton\nprint scene\n", dir);
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_TRUE(r.Has("error: line 4: no active button named NoSuchButton")) << r.out;
-    EXPECT_FALSE(r.Has("scene: Menu")) << r.out;
+    struct Case {
+        std::string command;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"click NoSuchButton", "error: line 4: no active button named NoSuchButton"},
+        // Level 2 of a fresh profile is locked.
+        {"click PanelModeGames\nclick PanelLevelMode\nclick Level2",
+         "error: line 6: button Level2 is not interactable"},
+        {"until-active HitBox 0.5", "error: line 4: no active object named HitBox within 0.5 s"},
+        {"tap 10", "error: line 4: usage: tap X Y"},
+        {"jump", "error: line 4: unknown command 'jump'"},
+    };
+    for (const Case& c : cases) {
+        Result r = RunVornhelm("--profile " + dir.File("p.db"),
+                               "# wait for the menu\nuntil-scene Menu 20\n\n" + c.command + "\nprint scene\n", dir);
+        EXPECT_EQ(r.status, 1) << c.command << "\n" << r.out;
+        EXPECT_TRUE(r.Has(c.message + "\n")) << c.command << "\n" << r.out;
+        EXPECT_FALSE(r.Has("scene: Menu")) << c.command << "\n" << r.out;
+    }
 }
 
 TEST(Script, StoreValuesSetBeforeTheFirstStepAreSeenAndPersist) {

@@ -1,0 +1,66 @@
+// Each game type's bot, from a fresh profile, wins level 1 offline and opens level 2.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "automation/BotPlay.h"
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/store/ProfileStore.h"
+#include "engine/ui/Canvas.h"
+#include "game/foundation/BuildSettings.h"
+#include "game/foundation/GameType.h"
+#include "game/foundation/ProfileKeys.h"
+
+namespace vh {
+namespace {
+
+struct Case {
+    int typeGame;
+    uint64_t seed;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << GameType::DisplayName(c.typeGame) << ", seed " << c.seed; }
+
+std::string Name(const testing::TestParamInfo<Case>& info) {
+    std::string name(GameType::DisplayName(info.param.typeGame));
+    std::erase(name, ' ');
+    return name + "Seed" + std::to_string(info.param.seed);
+}
+
+class BotWinsLevelOne : public testing::TestWithParam<Case> {};
+
+TEST_P(BotWinsLevelOne, AndTheNextLevelIsUnlocked) {
+    const auto [t, seed] = GetParam();
+    std::string error;
+    auto settings = BuildSettings::Load(BuildSettings::DefaultPath(), error);
+    ASSERT_TRUE(settings) << error;
+    AppOptions options;
+    options.seed = seed;
+    App app(options);
+    PrepareBotApp(app, *settings);
+
+    RunResult run = PlayRun(app, t, Keys::Level, 180);
+
+    ASSERT_TRUE(run.ended) << "no result after " << run.seconds << " s";
+    EXPECT_TRUE(run.won) << "lost after " << run.seconds << " s";
+    GameObject* result = app.activeScene()->Find("resultGameText");
+    ASSERT_TRUE(result) << "the result panel is not shown";
+    EXPECT_EQ(result->GetComponent<Text>()->text, "WIN!");
+    EXPECT_EQ(app.store().GetString(Keys::LevelMode(t, 1)), Keys::Ok);
+    EXPECT_EQ(app.store().GetInt(Keys::CurrentLevel(t)), 1);
+}
+
+std::vector<Case> AllTypesAndSeeds() {
+    std::vector<Case> cases;
+    for (int t = 0; t < GameType::Count; ++t)
+        for (uint64_t seed : {1, 2, 3}) cases.push_back({t, seed});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGameType, BotWinsLevelOne, testing::ValuesIn(AllTypesAndSeeds()), Name);
+
+}  // namespace
+}  // namespace vh
