@@ -13,15 +13,21 @@ GameObject::~GameObject() = default;
 App& GameObject::app() const { return ownerScene->app(); }
 
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &xform; t; t = t->parent())
-        if (!t->gameObject().active) return false;
-    return !destroyed;
+    if (destroyed) return false;
+    unsigned version = ownerScene->app().hierarchyVersion;
+    if (activeVersion == version) return activeCached;
+    bool result = true;
+    for (const Transform* t = &xform; t && result; t = t->parent()) result = t->gameObject().active;
+    activeVersion = version;
+    activeCached = result;
+    return result;
 }
 
 void GameObject::SetActive(bool value) {
     if (active == value) return;
     bool was = activeInHierarchy();
     active = value;
+    ++ownerScene->app().hierarchyVersion;
     bool now = activeInHierarchy();
     if (live && was != now) ownerScene->NotifyActivation(*this, now);
 }

@@ -112,6 +112,8 @@ private:
     bool destroyed = false;
     bool destroyPending = false;
     bool survivesLoad = false;
+    mutable unsigned activeVersion = ~0u;  // the App's hierarchy version the cached answer is for
+    mutable bool activeCached = false;
 };
 
 }  // namespace vh

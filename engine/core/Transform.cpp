@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/App.h"
 #include "engine/core/Scene.h"
 
 namespace vh {
@@ -89,6 +90,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         owner->scene().DetachRoot(*owner);
     }
     parentTransform = newParent;
+    ++owner->app().hierarchyVersion;
     if (newParent) {
         newParent->children.push_back(self);
     } else {

@@ -15,6 +15,22 @@ float Canvas::ScaleFactor() const {
     return std::sqrt(sx * sy);
 }
 
+namespace {
+struct CanvasList : SceneExtension {
+    explicit CanvasList(Scene&) {}
+    std::vector<Canvas*> canvases;
+};
+}  // namespace
+
+const std::vector<Canvas*>& Canvas::Active(Scene& scene) { return scene.Extension<CanvasList>().canvases; }
+
+void Canvas::OnEnable() { scene().Extension<CanvasList>().canvases.push_back(this); }
+
+void Canvas::OnDisable() {
+    auto& list = scene().Extension<CanvasList>().canvases;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
 Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
 
 Rect RectTransform::ScreenRect() const {
@@ -79,7 +95,7 @@ void Visit(GameObject& o, Vector2 p, Graphic*& hit) {
 }  // namespace
 
 Graphic* CanvasSystem::HitTest(Scene& scene, Vector2 p) {
-    std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
+    std::vector<Canvas*> canvases = Canvas::Active(scene);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     Graphic* hit = nullptr;
@@ -91,11 +107,15 @@ Graphic* CanvasSystem::HitTest(Scene& scene, Vector2 p) {
     return hit;
 }
 
-void CanvasSystem::SceneLoaded(Scene&) { pressedButton.Reset(); }
+void CanvasSystem::SceneLoaded(Scene& scene) {
+    pressedButton.Reset();
+    // Canvases kept through the load were enabled in the scene before: list them here too.
+    scene.Extension<CanvasList>().canvases = scene.FindObjectsOfType<Canvas>();
+}
 
 void CanvasSystem::BeforeUpdate(Scene& scene) {
     Input& input = scene.app().input;
-    std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
+    const std::vector<Canvas*>& canvases = Canvas::Active(scene);
     bool modal = std::any_of(canvases.begin(), canvases.end(), [](Canvas* c) { return c->modal; });
     if (input.PointerDown()) {
         Graphic* hit = HitTest(scene, input.PointerPosition());

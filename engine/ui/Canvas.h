@@ -19,6 +19,12 @@ public:
     bool modal = false;
     // Screen pixels per reference pixel (the geometric mean of the width and height ratios).
     float ScaleFactor() const;
+
+    // The scene's active canvases, kept as they are enabled and disabled (the canvas system
+    // reads them every frame).
+    static const std::vector<Canvas*>& Active(Scene& scene);
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // A rectangle laid out inside its parent's rectangle: anchors are fractions of the parent, the

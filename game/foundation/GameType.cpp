@@ -20,15 +20,18 @@ std::string OfflineScene(int typeGame) { return std::string(kPrefix) + std::to_s
 
 std::string OnlineScene(int typeGame) { return OfflineScene(typeGame) + std::string(kOnlineSuffix); }
 
+// Scene names are read every frame by several components: parsed without building strings.
 int FromSceneName(std::string_view sceneName) {
-    for (int t = 0; t < Count; ++t)
-        if (sceneName == OfflineScene(t) || sceneName == OnlineScene(t)) return t;
-    return -1;
+    if (!sceneName.starts_with(kPrefix)) return -1;
+    std::string_view rest = sceneName.substr(kPrefix.size());
+    if (rest.empty() || rest[0] < '1' || rest[0] > '0' + Count) return -1;
+    std::string_view tail = rest.substr(1);
+    if (!tail.empty() && tail != kOnlineSuffix) return -1;
+    return rest[0] - '1';
 }
 
 bool IsOnlineScene(std::string_view sceneName) {
-    int t = FromSceneName(sceneName);
-    return t >= 0 && sceneName == OnlineScene(t);
+    return FromSceneName(sceneName) >= 0 && sceneName.ends_with(kOnlineSuffix);
 }
 
 int OfActiveScene() {

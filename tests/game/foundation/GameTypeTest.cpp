@@ -30,7 +30,7 @@ TEST(GameType, NamesAndScenesOfEachType) {
 }
 
 TEST(GameType, OtherScenesHaveNoGameType) {
-    for (const char* name : {"Menu", "Splash", "Gameplay5", "Gameplay0", "gameplay1", "Gameplay1Multi", ""}) {
+    for (const char* name : {"Menu", "Splash", "Gameplay5", "Gameplay0", "gameplay1", "Gameplay1Multi", "Gameplay12", "Gameplay1Multiplayer2", ""}) {
         EXPECT_EQ(GameType::FromSceneName(name), -1) << name;
         EXPECT_FALSE(GameType::IsOnlineScene(name)) << name;
     }
