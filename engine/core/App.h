@@ -132,9 +132,6 @@ public:
     AppOptions options;
     int screenWidth, screenHeight;
     bool inFrame = false;
-    // Changes whenever an object is activated, deactivated, re-parented or destroyed; objects
-    // keep their "active in the hierarchy" answer until it changes.
-    unsigned hierarchyVersion = 0;
 
 private:
     struct SceneDef {

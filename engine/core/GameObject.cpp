@@ -14,20 +14,24 @@ App& GameObject::app() const { return ownerScene->app(); }
 
 bool GameObject::activeInHierarchy() const {
     if (destroyed) return false;
-    unsigned version = ownerScene->app().hierarchyVersion;
-    if (activeVersion == version) return activeCached;
-    bool result = true;
-    for (const Transform* t = &xform; t && result; t = t->parent()) result = t->gameObject().active;
-    activeVersion = version;
-    activeCached = result;
-    return result;
+    if (!activeKnown) {
+        const Transform* parent = xform.parent();
+        activeCached = active && (!parent || parent->gameObject().activeInHierarchy());
+        activeKnown = true;
+    }
+    return activeCached;
+}
+
+void GameObject::ForgetActive() {
+    activeKnown = false;
+    for (auto& child : xform.children) child->ForgetActive();
 }
 
 void GameObject::SetActive(bool value) {
     if (active == value) return;
     bool was = activeInHierarchy();
     active = value;
-    ++ownerScene->app().hierarchyVersion;
+    ForgetActive();
     bool now = activeInHierarchy();
     if (live && was != now) ownerScene->NotifyActivation(*this, now);
 }

@@ -112,8 +112,11 @@ private:
     bool destroyed = false;
     bool destroyPending = false;
     bool survivesLoad = false;
-    mutable unsigned activeVersion = ~0u;  // the App's hierarchy version the cached answer is for
+    // "Active in the hierarchy", kept until this object or one above it is activated,
+    // deactivated or re-parented.
+    mutable bool activeKnown = false;
     mutable bool activeCached = false;
+    void ForgetActive();
 };
 
 }  // namespace vh

@@ -162,7 +162,6 @@ void Scene::DestroyTree(GameObject& object) {
     for (auto& child : children) DestroyTree(*child);
     for (auto& c : object.components) DestroyComponentNow(*c);
     object.destroyed = true;
-    ++ownerApp->hierarchyVersion;
     if (Transform* p = object.xform.parentTransform) {
         auto& siblings = p->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), keep), siblings.end());

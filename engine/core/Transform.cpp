@@ -4,7 +4,6 @@
 #include <cassert>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/App.h"
 #include "engine/core/Scene.h"
 
 namespace vh {
@@ -90,7 +89,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         owner->scene().DetachRoot(*owner);
     }
     parentTransform = newParent;
-    ++owner->app().hierarchyVersion;
+    owner->ForgetActive();
     if (newParent) {
         newParent->children.push_back(self);
     } else {
