@@ -127,8 +127,8 @@ void main() {
         float ndl = max(dot(n, l), 0.0);
         if (ndl <= 0.0 || attenuation <= 0.0) continue;
         vec3 h = normalize(l + v);
-        float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0 * smoothness;
-        color += lightColor[i].rgb * attenuation * ndl * (diffuseColor + specularColor * spec);
+        float highlight = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0 * smoothness;
+        color += lightColor[i].rgb * attenuation * ndl * (diffuseColor + specularColor * highlight);
     }
     color += emission;
 
