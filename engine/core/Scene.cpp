@@ -36,21 +36,16 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
 }
 
 Ref<GameObject> Scene::Instantiate(std::string_view templateName, GameObject* parent) {
-    const TemplateBuilder* builder = ownerApp->FindTemplate(templateName);
-    if (!builder) {
-        ownerApp->log.Error("no template named '" + std::string(templateName) + "'");
-        return nullptr;
-    }
-    ++buildDepth;
-    GameObject& root = (*builder)(*this);
-    --buildDepth;
-    if (parent) root.transform().SetParent(&parent->transform(), false);
-    if (buildDepth == 0) Awaken(root);
-    return Ref<GameObject>(root);
+    return Spawn(templateName, parent, nullptr);
 }
 
 Ref<GameObject> Scene::Instantiate(std::string_view templateName, Vector3 position, Quaternion rotation,
                                    GameObject* parent) {
+    std::pair<Vector3, Quaternion> pose{position, rotation};
+    return Spawn(templateName, parent, &pose);
+}
+
+Ref<GameObject> Scene::Spawn(std::string_view templateName, GameObject* parent, const std::pair<Vector3, Quaternion>* pose) {
     const TemplateBuilder* builder = ownerApp->FindTemplate(templateName);
     if (!builder) {
         ownerApp->log.Error("no template named '" + std::string(templateName) + "'");
@@ -59,8 +54,9 @@ Ref<GameObject> Scene::Instantiate(std::string_view templateName, Vector3 positi
     ++buildDepth;
     GameObject& root = (*builder)(*this);
     if (parent) root.transform().SetParent(&parent->transform(), false);
-    root.transform().SetPositionAndRotation(position, rotation);
+    if (pose) root.transform().SetPositionAndRotation(pose->first, pose->second);
     --buildDepth;
+    // A spawn inside another template's build wakes with it.
     if (buildDepth == 0) Awaken(root);
     return Ref<GameObject>(root);
 }
