@@ -1,6 +1,7 @@
 // The offline gameplay scenes "Gameplay1".."Gameplay4" (the world is added by BuildWorld): the
 // match controller with its canvas (in-match display, pause panel, the two end panels, the fade),
 // the skin registry, the follow camera, the lights and the application-wide controllers.
+#include <cmath>
 #include <string>
 
 #include "content/Ads.h"
@@ -28,36 +29,45 @@ constexpr float kBarWidth = 770, kBarHeight = 40;
 constexpr Vector2 kButton{420, 72}, kHalfButton{204, 64};
 constexpr Color kBarFill{1.0f, 0.7f, 0.18f, 1.0f};
 
-// How each game type's view is set up: the sky, where the camera looks from (relative to the
-// gun's start point) and where it looks to.
+// How each game type's view is set up: the sky, where the camera looks to (relative to the gun's
+// start point; it looks from the gun's camera point) and how wide it sees. The road race looks up
+// and wide from well to the side, because its camera may not climb or advance far: the gun, which
+// rises as it flips along the road, stays in view for the whole of a long run. The climb looks
+// narrower, so that the gun and its pickups are drawn larger; a gun falling back out of the
+// bottom of that view is already on its way into the lava.
 struct View {
     Vector3 sky;
-    Vector3 lookAhead;  // the point looked at, relative to the gun's start position
+    Vector3 lookAhead;   // the point looked at, relative to the gun's start position
+    float fieldOfView;   // vertical, degrees
 };
 constexpr View kViews[GameType::Count] = {
-    {{0.42f, 0.6f, 0.82f}, {6, 0.9f, 0.75f}},
-    {{0.55f, 0.72f, 0.9f}, {0, 0.2f, -2.5f}},
-    {{0.2f, 0.24f, 0.36f}, {0, 0.8f, 0}},
-    {{0.36f, 0.55f, 0.85f}, {0, 2.0f, 0}},
+    {{0.42f, 0.6f, 0.82f}, {6, 0.9f, 0.75f}, 60},
+    {{0.55f, 0.72f, 0.9f}, {0, 5, -3}, 75},
+    {{0.34f, 0.38f, 0.56f}, {0, 0.8f, 0}, 60},
+    {{0.36f, 0.55f, 0.85f}, {0, 2.0f, 0}, 50},
 };
 
 bool IsRace(int typeGame) { return typeGame == GameType::Racing1 || typeGame == GameType::Racing2; }
 
-void AddCamera(Scene& scene, int typeGame) {
+// Places the camera and returns its heading (degrees about y), which the lights are set from.
+float AddCamera(Scene& scene, int typeGame) {
     const GunTuning& gun = Tuning(typeGame);
     GameObject& object = scene.CreateObject("Main Camera");
     object.tag = "MainCamera";
     Vector3 position = gun.startPosition + gun.cameraOffset;
+    Vector3 forward = gun.startPosition + kViews[typeGame].lookAhead - position;
     object.transform().SetPosition(position);
-    object.transform().SetRotation(
-        Quaternion::LookRotation(gun.startPosition + kViews[typeGame].lookAhead - position, Vector3::Up()));
+    object.transform().SetRotation(Quaternion::LookRotation(forward, Vector3::Up()));
     auto& camera = object.AddComponent<Camera>();
     camera.backgroundColor = kViews[typeGame].sky;
-    camera.fieldOfView = 60;
+    camera.fieldOfView = kViews[typeGame].fieldOfView;
     object.AddComponent<FollowCamera>().gameplay = static_cast<FollowCamera::Gameplay>(typeGame);
+    return std::atan2(forward.x, forward.z) * kRad2Deg;
 }
 
-void AddLights(Scene& scene) {
+// The sun comes from above the camera's right shoulder, so that what faces the camera is lit and
+// shadows fall away from it; a weaker cool fill comes from its left.
+void AddLights(Scene& scene, float cameraHeading) {
     auto light = [&](const char* name, Vector3 euler, Vector3 color, float intensity) {
         GameObject& o = scene.CreateObject(name);
         o.transform().SetEulerAngles(euler);
@@ -66,8 +76,8 @@ void AddLights(Scene& scene) {
         l.color = color;
         l.intensity = intensity;
     };
-    light("Directional Light", {50, -30, 0}, {1.0f, 0.96f, 0.88f}, 1.05f);
-    light("Fill Light", {20, 150, 0}, {0.6f, 0.7f, 1.0f}, 0.35f);
+    light("Directional Light", {50, cameraHeading - 35, 0}, {1.0f, 0.96f, 0.88f}, 1.05f);
+    light("Fill Light", {25, cameraHeading + 55, 0}, {0.6f, 0.7f, 1.0f}, 0.4f);
 }
 
 // A caption over a value: "SCORE" above 17.
@@ -103,6 +113,11 @@ void BuildLevelPanel(Scene& scene, GameObject& canvas, GameManager& m) {
     m.progressBar = &bar;
 }
 
+// The stored best under the run's value: the caption ends a little left of the card's middle and
+// the value starts a little right of it, so that neither runs over the other.
+constexpr Box kBestCaption{{-54, -36}, {100, 30}};
+constexpr Box kBestValue{{76, -36}, {140, 30}};
+
 // The in-match display of an "Endless" run: the score or the distance with the stored best.
 void BuildEndlessPanel(Scene& scene, GameObject& canvas, GameManager& m, int typeGame) {
     // Shown by the match controller for an "Endless" run.
@@ -114,15 +129,15 @@ void BuildEndlessPanel(Scene& scene, GameObject& canvas, GameManager& m, int typ
     if (IsRace(typeGame)) {
         m.distanceText = &MakeText(scene, card, "distanceText", "0M", {{0, 14}, {280, 64}}, 56, Palette::text,
                                    Text::Align::Center, true);
-        m.bestDistanceText = &MakeText(scene, card, "bestDistanceText", "0M", {{34, -36}, {200, 30}}, kSmallSize,
+        m.bestDistanceText = &MakeText(scene, card, "bestDistanceText", "0M", kBestValue, kSmallSize,
                                        Palette::gold, Text::Align::Left, true);
     } else {
         m.countScoreText = &MakeText(scene, card, "countScoreText", "0", {{0, 14}, {280, 64}}, 56, Palette::text,
                                      Text::Align::Center, true);
-        m.bestCountScoreText = &MakeText(scene, card, "bestCountScoreText", "0", {{34, -36}, {200, 30}}, kSmallSize,
+        m.bestCountScoreText = &MakeText(scene, card, "bestCountScoreText", "0", kBestValue, kSmallSize,
                                          Palette::gold, Text::Align::Left, true);
     }
-    MakeText(scene, card, "BestCaption", "BEST", {{-60, -36}, {90, 30}}, kSmallSize, Palette::textMuted,
+    MakeText(scene, card, "BestCaption", "BEST", kBestCaption, kSmallSize, Palette::textMuted,
              Text::Align::Right, true);
     if (typeGame == GameType::Survival) {
         GameObject& wave =
@@ -169,30 +184,30 @@ void EndButtons(Scene& scene, GameObject& card, GameManager& m, float videoY) {
 }
 
 void BuildEndlessEndPanel(Scene& scene, GameObject& canvas, GameManager& m, int typeGame) {
-    Panel end = MakePanel(scene, canvas, "endGamePanel", {600, 540}, "GAME OVER");
+    Panel end = MakePanel(scene, canvas, "endGamePanel", {600, 500}, "GAME OVER");
     if (IsRace(typeGame)) {
-        m.distanceEndGameText = &Stat(scene, end.card, "DISTANCE", "distanceEndGameText", {-120, 130}, 48);
-        m.bestDistanceEndGameText = &Stat(scene, end.card, "BEST", "bestDistanceEndGameText", {120, 130}, 48);
+        m.distanceEndGameText = &Stat(scene, end.card, "DISTANCE", "distanceEndGameText", {-120, 118}, 48);
+        m.bestDistanceEndGameText = &Stat(scene, end.card, "BEST", "bestDistanceEndGameText", {120, 118}, 48);
     } else {
-        m.countScoreEndGameText = &Stat(scene, end.card, "SCORE", "countScoreEndGameText", {-120, 130}, 48);
-        m.bestCountScoreEndGameText = &Stat(scene, end.card, "BEST", "bestCountScoreEndGameText", {120, 130}, 48);
+        m.countScoreEndGameText = &Stat(scene, end.card, "SCORE", "countScoreEndGameText", {-120, 118}, 48);
+        m.bestCountScoreEndGameText = &Stat(scene, end.card, "BEST", "bestCountScoreEndGameText", {120, 118}, 48);
     }
-    m.coinEndGameText = &CoinRow(scene, end.card, "coinEndGameText", 40);
-    EndButtons(scene, end.card, m, -56);
+    m.coinEndGameText = &CoinRow(scene, end.card, "coinEndGameText", 22);
+    EndButtons(scene, end.card, m, -86);
     end.panel.SetActive(false);
     m.endGamePanel = &end.panel;
 }
 
 void BuildLevelEndPanel(Scene& scene, GameObject& canvas, GameManager& m) {
     GameManager* g = &m;
-    Panel end = MakePanel(scene, canvas, "endGameLevelModePanel", {600, 560}, "");
-    m.resultGameText = &MakeText(scene, end.card, "resultGameText", "", {{0, 200}, {520, 90}}, 72, Palette::gold,
+    Panel end = MakePanel(scene, canvas, "endGameLevelModePanel", {600, 500}, "");
+    m.resultGameText = &MakeText(scene, end.card, "resultGameText", "", {{0, 172}, {520, 90}}, 72, Palette::gold,
                                  Text::Align::Center, true);
-    m.coinEndGameLevelModeText = &CoinRow(scene, end.card, "coinEndGameLevelModeText", 105);
-    m.nextButtonGO = &MakeButton(scene, end.card, "nextButtonGO", {{0, 15}, kButton}, Palette::play, "NEXT LEVEL",
+    m.coinEndGameLevelModeText = &CoinRow(scene, end.card, "coinEndGameLevelModeText", 80);
+    m.nextButtonGO = &MakeButton(scene, end.card, "nextButtonGO", {{0, -6}, kButton}, Palette::play, "NEXT LEVEL",
                                  [g] { g->RestartGame(); })
                           .gameObject();
-    EndButtons(scene, end.card, m, -75);
+    EndButtons(scene, end.card, m, -94);
     end.panel.SetActive(false);
     m.endGameLevelModePanel = &end.panel;
 }
@@ -230,8 +245,7 @@ void BuildGameplay(Scene& scene, int typeGame) {
     auto& skins = scene.CreateObject("ListSkinGameplay").AddComponent<ListSkinGameplay>();
     for (int s = 0; s < kSkinCount; ++s) skins.listSkin.push_back(GunTemplateName(typeGame, s));
 
-    AddCamera(scene, typeGame);
-    AddLights(scene);
+    AddLights(scene, AddCamera(scene, typeGame));
     BuildCanvas(scene, manager, typeGame);
 }
 

@@ -26,7 +26,7 @@ struct Box {
 // The menu's colours.
 namespace Palette {
 inline constexpr Color backdrop{0.02f, 0.03f, 0.06f, 0.72f};
-inline constexpr Color card{0.12f, 0.15f, 0.23f, 0.96f};
+inline constexpr Color card{0.12f, 0.15f, 0.23f, 1.0f};
 inline constexpr Color cardRaised{0.18f, 0.22f, 0.32f, 1.0f};
 inline constexpr Color field{0.93f, 0.94f, 0.97f, 1.0f};
 inline constexpr Color play{1.0f, 0.56f, 0.12f, 1.0f};

@@ -46,20 +46,20 @@ void TypeHeading(Scene& scene, GameObject& card, float y, int copy, Text*& numbe
 
 GameObject& BuildModePanel(Scene& scene, GameObject& canvas, Menu& menu) {
     Menu* m = &menu;
-    Panel p = MakePanel(scene, canvas, "panelModeGame", {560, 540}, "");
-    TypeHeading(scene, p.card, 210, 2, menu.numberTypeGame2, menu.nameTypeGame2);
-    MakeText(scene, p.card, "OfflineCaption", "OFFLINE", {{0, 140}, {440, 30}}, kSmallSize, Palette::textMuted,
+    Panel p = MakePanel(scene, canvas, "panelModeGame", {560, 490}, "");
+    TypeHeading(scene, p.card, 182, 2, menu.numberTypeGame2, menu.nameTypeGame2);
+    MakeText(scene, p.card, "OfflineCaption", "OFFLINE", {{0, 118}, {440, 30}}, kSmallSize, Palette::textMuted,
              Text::Align::Center, true);
-    MakeButton(scene, p.card, "PanelLevelMode", {{0, 80}, {440, 76}}, Palette::play, "LEVEL",
+    MakeButton(scene, p.card, "PanelLevelMode", {{0, 62}, {480, 76}}, Palette::play, "LEVEL",
                [m] { m->PanelLevelMode(); });
-    MakeButton(scene, p.card, "EnterGameplayOffline1", {{0, -10}, {440, 76}}, Palette::play, "ENDLESS",
+    MakeButton(scene, p.card, "EnterGameplayOffline1", {{0, -26}, {480, 76}}, Palette::play, "ENDLESS",
                [m] { m->EnterGameplayOffline(1); });
-    MakeText(scene, p.card, "OnlineCaption", "ONLINE", {{0, -85}, {440, 30}}, kSmallSize, Palette::textMuted,
+    MakeText(scene, p.card, "OnlineCaption", "ONLINE", {{0, -98}, {440, 30}}, kSmallSize, Palette::textMuted,
              Text::Align::Center, true);
     for (int i = 0; i < 3; ++i) {
         int size = 2 + 2 * i;
-        MakeButton(scene, p.card, "EnterGameplayOnline" + std::to_string(size), {{-155.0f + 155 * i, -150}, {146, 76}},
-                   Palette::video, std::to_string(size) + " PLAYERS", [m, size] { m->EnterGameplayOnline(size); }, 22);
+        MakeButton(scene, p.card, "EnterGameplayOnline" + std::to_string(size), {{-164.0f + 164 * i, -160}, {152, 76}},
+                   Palette::video, std::to_string(size) + " PLAYERS", [m, size] { m->EnterGameplayOnline(size); }, 20);
     }
     AddCloseButton(scene, p);
     return p.panel;
@@ -67,11 +67,11 @@ GameObject& BuildModePanel(Scene& scene, GameObject& canvas, Menu& menu) {
 
 GameObject& BuildLevelPanel(Scene& scene, GameObject& canvas, Menu& menu) {
     Menu* m = &menu;
-    Panel p = MakePanel(scene, canvas, "panelLevelMode", {640, 600}, "");
-    TypeHeading(scene, p.card, 245, 3, menu.numberTypeGame3, menu.nameTypeGame3);
+    Panel p = MakePanel(scene, canvas, "panelLevelMode", {640, 580}, "");
+    TypeHeading(scene, p.card, 236, 3, menu.numberTypeGame3, menu.nameTypeGame3);
 
     auto& select = p.card.AddComponent<SelectLevel>();
-    GameObject& grid = MakeRect(scene, p.card, "parentLevel", {{0, 30}, {500, 360}});
+    GameObject& grid = MakeRect(scene, p.card, "parentLevel", {{0, 22}, {500, 360}});
     select.parentLevel = &grid.transform();
     for (int i = 0; i < SelectLevel::kLevelsPerPage; ++i) {
         std::string n = std::to_string(i + 1);
@@ -84,11 +84,11 @@ GameObject& BuildLevelPanel(Scene& scene, GameObject& canvas, Menu& menu) {
         MakeText(scene, cell, "Number", n, {{0, 0}, {150, 104}}, 44, Palette::text, Text::Align::Center, true);
     }
 
-    select.buttonPrevious = &MakeButton(scene, p.card, "ButtonPrevious", {{-220, -240}, {150, 70}}, Palette::neutral,
+    select.buttonPrevious = &MakeButton(scene, p.card, "ButtonPrevious", {{-220, -228}, {150, 70}}, Palette::neutral,
                                         "\u25C0", [s = &select] { s->ButtonPrevious(); });
-    MakeButton(scene, p.card, "EnterGameplayOffline0", {{0, -240}, {220, 70}}, Palette::play, "CONTINUE",
+    MakeButton(scene, p.card, "EnterGameplayOffline0", {{0, -228}, {220, 70}}, Palette::play, "CONTINUE",
                [m] { m->EnterGameplayOffline(0); });
-    select.buttonNext = &MakeButton(scene, p.card, "ButtonNext", {{220, -240}, {150, 70}}, Palette::neutral, "\u25B6",
+    select.buttonNext = &MakeButton(scene, p.card, "ButtonNext", {{220, -228}, {150, 70}}, Palette::neutral, "\u25B6",
                                     [s = &select] { s->ButtonNext(); });
     AddCloseButton(scene, p);
     menu.selectLevel = &select;

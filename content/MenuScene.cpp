@@ -50,15 +50,16 @@ void BuildMenuMainScreen(Scene& scene, GameObject& canvas, Menu& menu, SkinModif
 
     // The player's card: name (with the button to change it) and rating.
     GameObject& player =
-        MakeImage(scene, canvas, "PlayerCard", {{215, -70}, {390, 112}, topLeft}, Palette::card, "", kCardCorner)
+        MakeImage(scene, canvas, "PlayerCard", {{235, -70}, {430, 112}, topLeft}, Palette::card, "", kCardCorner)
             .gameObject();
     GameObject& avatar =
-        MakeImage(scene, player, "Avatar", {{-140, 0}, {80, 80}}, Palette::cardRaised, "round").gameObject();
+        MakeImage(scene, player, "Avatar", {{-160, 0}, {80, 80}}, Palette::cardRaised, "round").gameObject();
     MakeText(scene, avatar, "Face", "\u263A", {{0, 2}, {80, 80}}, 52, Palette::gold);
+    // Room for a name of twelve characters on one line.
     menu.namePlayerText =
-        &MakeText(scene, player, "namePlayerText", "", {{30, 20}, {220, 44}}, 32, Palette::text, alignLeft, true);
-    menu.eloText = &MakeText(scene, player, "eloText", "", {{30, -22}, {220, 36}}, 24, Palette::gold, alignLeft, true);
-    MakeIconButton(scene, player, "PanelEnterName", {{162, 20}, {48, 48}}, "\u270E", [m] { m->PanelEnterName(); });
+        &MakeText(scene, player, "namePlayerText", "", {{25, 20}, {250, 44}}, 28, Palette::text, alignLeft, true);
+    menu.eloText = &MakeText(scene, player, "eloText", "", {{25, -22}, {250, 36}}, 24, Palette::gold, alignLeft, true);
+    MakeIconButton(scene, player, "PanelEnterName", {{182, 20}, {48, 48}}, "\u270E", [m] { m->PanelEnterName(); });
 
     // Coins and the three icons at the top right.
     GameObject& coins =

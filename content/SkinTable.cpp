@@ -55,8 +55,9 @@ constexpr std::array<SkinLook, kSkinCount> kSkins = {{
 constexpr std::array<GunTuning, 4> kTunings = {{
     // SHOOT: the gun stands still and only turns; the camera looks past it along +x.
     {1, 0, 0.05f, 7, 0, true, {-1.4f, 1.25f, -0.75f}, {0, -90, 0}, {-2.0f, 0.75f, 0.75f}, 0, 0},
-    // RACING 1: forward and over along -z; the camera watches from behind and to the side.
-    {0.6f, 0.2f, 0.6f, 6.1f, 300, false, {0, 2.5f, 21.33f}, {0, 0, 0}, {3.5f, 1.7f, 5.0f}, 0, 0},
+    // RACING 1: forward and over along -z; the camera watches from behind and well to the side,
+    // a little below the gun, from the back corner of its follow window.
+    {0.6f, 0.2f, 0.6f, 6.1f, 300, false, {0, 2.5f, 21.33f}, {0, 0, 0}, {9.0f, -0.5f, 5.0f}, 0, 0},
     // SURVIVAL: lifted straight up and nudged along z; the camera watches the y-z plane from -x.
     {1, 0.3f, 0.8f, 5.0f, 0, false, {0, 3.0f, 0}, {0, 0, 0}, {-11.0f, 1.2f, 0}, 0, 0},
     // RACING 2: the muzzle points down and a little toward -z, so each kick climbs and spins the

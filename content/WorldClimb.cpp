@@ -128,11 +128,16 @@ void BuildClimbWorld(Scene& scene) {
         lamp.AddComponent<ParentLight>();
     }
 
-    // The tower the column climbs in front of.
-    AddLook(AddObject(scene, "Tower", {gun.x, 60, gun.z - 6}), PrimitiveShape::Box, {14, 130, 1}, Palette::Building);
-    for (int i = 0; i < 26; ++i)
+    // The tower the column climbs in front of, with a ledge at every storey so that the climb
+    // reads as height gained.
+    AddLook(AddObject(scene, "Tower", {gun.x, 60, gun.z - 6}), PrimitiveShape::Box, {14, 130, 1}, Palette::Tower);
+    for (int i = 0; i < 26; ++i) {
         AddLook(AddObject(scene, "TowerWindow", {gun.x + (i % 2 == 0 ? -4.0f : 4.0f), 3.0f + i * 5.0f, gun.z - 5.4f}),
                 PrimitiveShape::Box, {1.4f, 2.0f, 0.2f}, Palette::Window, Palette::Window * 0.35f);
+        AddLook(AddObject(scene, "TowerLedge", {gun.x, 0.5f + i * 5.0f, gun.z - 5.35f}), PrimitiveShape::Box,
+                {14.4f, 0.35f, 0.3f}, Palette::Ledge)
+            .castShadows = false;
+    }
 }
 
 }  // namespace vh::world

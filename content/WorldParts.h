@@ -19,7 +19,6 @@ namespace world {
 // The colours of the world, chosen to read well against the dusk sky of the gameplay scenes:
 // warm hazards, cool ground, bright pickups and goals.
 namespace Palette {
-constexpr Vector3 Ground{0.16f, 0.19f, 0.25f};
 constexpr Vector3 GroundEdge{0.30f, 0.36f, 0.46f};
 constexpr Vector3 Road{0.27f, 0.29f, 0.33f};
 constexpr Vector3 RoadStripe{0.95f, 0.78f, 0.22f};
@@ -34,11 +33,23 @@ constexpr Vector3 AmmoGlow{0.60f, 0.42f, 0.05f};
 constexpr Vector3 Brass{0.78f, 0.62f, 0.30f};
 constexpr Vector3 Shot{1.00f, 0.86f, 0.40f};
 constexpr Vector3 ShotGlow{1.00f, 0.62f, 0.15f};
-constexpr Vector3 Backdrop{0.12f, 0.14f, 0.22f};
 constexpr Vector3 Hill{0.14f, 0.30f, 0.24f};
 constexpr Vector3 Rock{0.34f, 0.31f, 0.33f};
 constexpr Vector3 Building{0.22f, 0.24f, 0.34f};
-constexpr Vector3 Window{0.95f, 0.85f, 0.55f};
+constexpr Vector3 Window{0.98f, 0.84f, 0.5f};
+constexpr Vector3 Cloud{0.96f, 0.97f, 1.0f};
+// The shooting range: a sandy floor before a slate wall with darker trim.
+constexpr Vector3 RangeFloor{0.52f, 0.46f, 0.36f};
+constexpr Vector3 RangeWall{0.46f, 0.51f, 0.6f};
+constexpr Vector3 RangeTrim{0.3f, 0.34f, 0.43f};
+// The survival arena: light enough walls that a dark gun and the attackers stand out on them.
+constexpr Vector3 ArenaFloor{0.28f, 0.3f, 0.38f};
+constexpr Vector3 ArenaWall{0.48f, 0.52f, 0.64f};
+constexpr Vector3 ArenaBack{0.52f, 0.56f, 0.68f};
+constexpr Vector3 ArenaStrip{0.3f, 0.85f, 1.0f};
+// The climbing tower: a light stone face with darker ledges.
+constexpr Vector3 Tower{0.56f, 0.58f, 0.66f};
+constexpr Vector3 Ledge{0.36f, 0.39f, 0.48f};
 }  // namespace Palette
 
 // A primitive renderer on `object`.

@@ -96,6 +96,30 @@ constexpr std::array<Prop, 10> kProps = {{
     {PrimitiveShape::Cylinder, {-7, 2, -60}, {0.3f, 5, 0.3f}, Palette::GroundEdge},
 }};
 
+// Clouds high over the segment, where the camera looks while the gun flies above the road: each
+// a few puffs around its centre, lit from within a little so that their undersides stay white.
+// They stand far enough ahead and aside that none passes close to the camera, and cast no shadow.
+struct Cloud {
+    Vector3 centre;
+    float scale;
+};
+constexpr std::array<Cloud, 5> kClouds = {{
+    {{-30, 24, -12}, 1.2f},
+    {{-22, 19, -32}, 1.0f},
+    {{-38, 30, -48}, 1.4f},
+    {{-12, 26, -60}, 1.1f},
+    {{8, 30, -40}, 1.0f},
+}};
+struct Puff {
+    Vector3 offset;
+    Vector3 size;
+};
+constexpr std::array<Puff, 3> kPuffs = {{
+    {{0, 0, 0}, {9, 3.4f, 6}},
+    {{-4.5f, -0.5f, 1}, {6, 2.4f, 4.5f}},
+    {{4.5f, -0.4f, -0.5f}, {6.5f, 2.6f, 5}},
+}};
+
 ElementBackground& BuildSegment(Scene& scene, const std::string& name, float z, DynamicBackground2& strip) {
     GameObject& root = AddObject(scene, name, {0, kRoadBase - 1, z});
     auto& element = root.AddComponent<ElementBackground>();
@@ -107,6 +131,14 @@ ElementBackground& BuildSegment(Scene& scene, const std::string& name, float z, 
         GameObject& side = prop.position.x < 0 ? left : right;
         GameObject& part = AddChild(scene, side, "Prop", prop.position);
         AddLook(part, prop.shape, prop.size, prop.color);
+    }
+    for (const Cloud& cloud : kClouds) {
+        GameObject& side = cloud.centre.x < 0 ? left : right;
+        for (const Puff& puff : kPuffs) {
+            GameObject& part = AddChild(scene, side, "Cloud", cloud.centre + puff.offset * cloud.scale);
+            AddLook(part, PrimitiveShape::Sphere, puff.size * cloud.scale, Palette::Cloud, Palette::Cloud * 0.55f)
+                .castShadows = false;
+        }
     }
     // Entering a segment asks for the segment behind to be moved ahead of this one.
     // It reaches high: a gun may fly far above the road.

@@ -112,10 +112,21 @@ void BuildShootingWorld(Scene& scene) {
     AddBox(endGame, {2.4f, 2.4f, 2.4f}, {}, true);
 
     // Stray shots stop at the backdrop behind the slots and at the ground.
-    GameObject& backdrop = AddBlock(scene, "Backdrop", {24, 4, -0.75f}, {1, 14, 44}, Palette::Backdrop);
+    const Vector3 wallAt{24, 4, -0.75f}, wallSize{1, 14, 44};
+    GameObject& backdrop = AddBlock(scene, "Backdrop", wallAt, wallSize, Palette::RangeWall);
     backdrop.tag = "Wall";
-    GameObject& ground = AddBlock(scene, "Ground", {10, -0.5f, -0.75f}, {34, 1, 44}, Palette::Ground);
+    GameObject& ground = AddBlock(scene, "Ground", {10, -0.5f, -0.75f}, {34, 1, 44}, Palette::RangeFloor);
     ground.tag = "Wall";
+    // The backdrop's face: a skirting, a cap and pilasters, standing proud of it toward the gun.
+    const float face = wallAt.x - wallSize.x / 2;
+    const float bottom = wallAt.y - wallSize.y / 2, top = wallAt.y + wallSize.y / 2;
+    AddLook(AddObject(scene, "Skirting", {face - 0.1f, 0.4f, wallAt.z}), PrimitiveShape::Box, {0.2f, 0.8f, wallSize.z},
+            Palette::RangeTrim);
+    AddLook(AddObject(scene, "Cap", {face - 0.15f, top - 0.3f, wallAt.z}), PrimitiveShape::Box, {0.3f, 0.6f, wallSize.z},
+            Palette::RangeTrim);
+    for (float z = wallAt.z - 20; z <= wallAt.z + 20; z += 5)
+        AddLook(AddObject(scene, "Pilaster", {face - 0.12f, (bottom + top) / 2, z}), PrimitiveShape::Box,
+                {0.24f, wallSize.y, 0.7f}, Palette::RangeTrim);
     // Posts behind the lower slots, so that the targets there read as standing in front of them.
     for (const Slot& slot : kSlots)
         if (slot.position.y < 1.5f)

@@ -119,28 +119,56 @@ void BuildSurvivalWorld(Scene& scene) {
     spawner.minZ = gun.z - kSpawnHalfWidth;
     spawner.maxZ = gun.z + kSpawnHalfWidth;
 
-    // Every side of the arena stops shots; the front one (toward the camera) is unseen.
+    // Every side of the arena stops shots; the ceiling and the front side (toward the camera) are
+    // unseen. The seen sides are drawn deeper toward the camera and taller than they stop, so that
+    // the view, which follows the gun about the arena, never runs past their edges.
     struct Side {
         const char* name;
         Vector3 position;
         Vector3 size;
-        bool visible;
+        Vector3 lookSize;    // zero: not drawn
+        Vector3 lookOffset;  // of the drawn box from the collider's centre
         Vector3 color;
     };
     const float w = kArenaHalfWidth, h = kArenaHeight;
+    // How far the drawn sides reach toward the camera (past it) and above the ceiling.
+    const float deep = 16, tall = 8;
     const Side sides[] = {
-        {"Floor", {gun.x, -0.5f, gun.z}, {6, 1, 2 * w + 2}, true, Palette::Ground},
-        {"Ceiling", {gun.x, h + 0.5f, gun.z}, {6, 1, 2 * w + 2}, false, {}},
-        {"WallLeft", {gun.x, h / 2, gun.z + w + 0.5f}, {6, h, 1}, true, Palette::GroundEdge},
-        {"WallRight", {gun.x, h / 2, gun.z - w - 0.5f}, {6, h, 1}, true, Palette::GroundEdge},
-        {"WallBack", {gun.x + 2.5f, h / 2, gun.z}, {1, h, 2 * w}, true, Palette::Backdrop},
-        {"WallFront", {gun.x - 2.5f, h / 2, gun.z}, {1, h, 2 * w}, false, {}},
+        {"Floor", {gun.x, -0.5f, gun.z}, {6, 1, 2 * w + 2}, {3 + deep, 1, 2 * w + 2}, {(3 - deep) / 2, 0, 0},
+         Palette::ArenaFloor},
+        {"Ceiling", {gun.x, h + 0.5f, gun.z}, {6, 1, 2 * w + 2}, {}, {}, {}},
+        {"WallLeft", {gun.x, h / 2, gun.z + w + 0.5f}, {6, h, 1}, {3 + deep, h + tall, 1}, {(3 - deep) / 2, tall / 2, 0},
+         Palette::ArenaWall},
+        {"WallRight", {gun.x, h / 2, gun.z - w - 0.5f}, {6, h, 1}, {3 + deep, h + tall, 1},
+         {(3 - deep) / 2, tall / 2, 0}, Palette::ArenaWall},
+        {"WallBack", {gun.x + 2.5f, h / 2, gun.z}, {1, h, 2 * w}, {1, h + tall, 2 * w}, {0, tall / 2, 0},
+         Palette::ArenaBack},
+        {"WallFront", {gun.x - 2.5f, h / 2, gun.z}, {1, h, 2 * w}, {}, {}, {}},
     };
     for (const Side& side : sides) {
         GameObject& wall = AddObject(scene, side.name, side.position);
         wall.tag = "Wall";
         AddBox(wall, side.size);
-        if (side.visible) AddLook(wall, PrimitiveShape::Box, side.size, side.color);
+        // The arena's own shadows would only darken it in broad bands; the gun's and the
+        // attackers' shadows on it stay.
+        if (side.lookSize.x > 0)
+            AddLook(wall, PrimitiveShape::Box, side.lookSize, side.color, {}, side.lookOffset).castShadows = false;
+    }
+    // Pilasters on the back wall, and glowing strips across it and along the side walls, give the
+    // arena depth and scale; the strips stand in front of the pilasters.
+    const float backFace = gun.x + 2.0f, sideFace = w, sideCentre = gun.x + (3 - deep) / 2;
+    for (float z = -8; z <= 8; z += 4)
+        AddLook(AddObject(scene, "Pilaster", {backFace - 0.06f, (h + tall) / 2, gun.z + z}), PrimitiveShape::Box,
+                {0.12f, h + tall, 0.6f}, Palette::ArenaWall)
+            .castShadows = false;
+    for (float y : {0.15f, 4.0f, 8.0f, 12.0f, 16.0f}) {
+        AddLook(AddObject(scene, "LightStrip", {backFace - 0.15f, y, gun.z}), PrimitiveShape::Box,
+                {0.06f, 0.14f, 2 * w}, Palette::ArenaStrip, Palette::ArenaStrip * 0.7f)
+            .castShadows = false;
+        for (float side : {-1.0f, 1.0f})
+            AddLook(AddObject(scene, "LightStrip", {sideCentre, y, gun.z + side * (sideFace - 0.03f)}),
+                    PrimitiveShape::Box, {3 + deep, 0.14f, 0.06f}, Palette::ArenaStrip, Palette::ArenaStrip * 0.7f)
+                .castShadows = false;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Runs the real vornhelm executable with a script on standard input and captures what it prints.
+// Runs the real vornhelm executable, headless or in a window, with a script and captures what it
+// prints.
 #include <sys/wait.h>
 
 #include <array>
@@ -28,11 +29,11 @@ public:
     std::string path;
 };
 
-// Runs `vornhelm <args>` with `script` written to a file given as --script.
-inline Result RunVornhelm(const std::string& args, const std::string& script, const TempDir& dir) {
+// Runs `command` through the shell with `script` written to a file given as --script, and
+// captures what it prints.
+inline Result RunWithScript(std::string command, const std::string& script, const TempDir& dir) {
     std::string scriptFile = dir.File("script.txt");
     std::ofstream(scriptFile) << script;
-    std::string command = std::string(VORNHELM_BIN) + " --headless " + args;
     if (!script.empty()) command += " --script " + scriptFile;
     command += " 2>&1";
     Result r;
@@ -44,6 +45,21 @@ inline Result RunVornhelm(const std::string& args, const std::string& script, co
     int status = pclose(pipe);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// Runs `vornhelm --headless <args>` with `script` written to a file given as --script.
+inline Result RunVornhelm(const std::string& args, const std::string& script, const TempDir& dir) {
+    return RunWithScript(std::string(VORNHELM_BIN) + " --headless " + args, script, dir);
+}
+
+// Runs `vornhelm <args>` in a window with `script`: SDL's offscreen video driver (Mesa draws
+// without any display) and its silent audio driver. Mesa's driver leaks at unload, so a
+// sanitized build is told not to report leaks.
+inline Result RunVornhelmWindowed(const std::string& args, const std::string& script, const TempDir& dir) {
+    return RunWithScript("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                         "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " +
+                             std::string(VORNHELM_BIN) + " " + args,
+                         script, dir);
 }
 
 }  // namespace vh::e2e

@@ -1,0 +1,216 @@
+// The game in a window, as a player sees it: the real executable draws with Mesa and no display
+// (SDL's offscreen driver), scripts take screenshots of the splash, the menu and moments of each
+// gameplay scene, and the pictures are checked for what proves that drawing happened: variety,
+// text standing out from what it lies on, effects that change the image. Never pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+
+#include "Run.h"
+
+using namespace vh::e2e;
+
+namespace {
+
+// A rectangle of the 1280×720 reference layout, from the top left (as scripts give points).
+struct Region {
+    int x, y, width, height;
+};
+constexpr Region kWhole{0, 0, 1280, 720};
+
+// A screenshot read back from its PNG file.
+class Picture {
+public:
+    explicit Picture(const std::string& path) {
+        int channels = 0;
+        if (unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 3)) {
+            pixels.assign(data, data + static_cast<size_t>(width) * height * 3);
+            stbi_image_free(data);
+        }
+    }
+    bool Loaded() const { return !pixels.empty(); }
+
+    // Calls `visit(r, g, b)` for every pixel of the region, scaled to the picture's size.
+    template <class Visit>
+    void ForEach(Region r, Visit visit) const {
+        int x0 = r.x * width / 1280, x1 = (r.x + r.width) * width / 1280;
+        int y0 = r.y * height / 720, y1 = (r.y + r.height) * height / 720;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
+                visit(p[0], p[1], p[2]);
+            }
+    }
+
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;  // rows from the top, RGB
+};
+
+float Luminance(int r, int g, int b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+
+// How many different colours the region holds (each channel taken to 5 bits).
+size_t Colours(const Picture& p, Region r) {
+    std::set<int> seen;
+    p.ForEach(r, [&](int red, int green, int blue) { seen.insert((red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3)); });
+    return seen.size();
+}
+
+// The standard deviation of the region's luminance, 0..255.
+float Spread(const Picture& p, Region r) {
+    double sum = 0, squares = 0;
+    long n = 0;
+    p.ForEach(r, [&](int red, int green, int blue) {
+        double l = Luminance(red, green, blue);
+        sum += l;
+        squares += l * l;
+        ++n;
+    });
+    if (n == 0) return 0;
+    double mean = sum / n;
+    return static_cast<float>(std::sqrt(std::max(0.0, squares / n - mean * mean)));
+}
+
+float MeanLuminance(const Picture& p, Region r) {
+    double sum = 0;
+    long n = 0;
+    p.ForEach(r, [&](int red, int green, int blue) {
+        sum += Luminance(red, green, blue);
+        ++n;
+    });
+    return n ? static_cast<float>(sum / n) : 0;
+}
+
+// The share of the region's pixels brighter than `level` (0..255 luminance).
+float BrightShare(const Picture& p, Region r, float level) {
+    long bright = 0, n = 0;
+    p.ForEach(r, [&](int red, int green, int blue) {
+        bright += Luminance(red, green, blue) > level;
+        ++n;
+    });
+    return n ? static_cast<float>(bright) / n : 0;
+}
+
+// The region's channel values, pixel by pixel.
+std::vector<int> Values(const Picture& p, Region r) {
+    std::vector<int> values;
+    p.ForEach(r, [&](int red, int green, int blue) { values.insert(values.end(), {red, green, blue}); });
+    return values;
+}
+
+// The mean difference of two pictures of the same size over a region, per channel, 0..255.
+float Difference(const Picture& a, const Picture& b, Region r) {
+    std::vector<int> first = Values(a, r), second = Values(b, r);
+    if (first.empty() || first.size() != second.size()) return 0;
+    double sum = 0;
+    for (size_t i = 0; i < first.size(); ++i) sum += std::abs(first[i] - second[i]);
+    return static_cast<float>(sum / first.size());
+}
+
+// What every screenshot of the game shows: a whole picture, of many colours, not one flat fill.
+void ExpectDrawn(const Picture& p, const std::string& what) {
+    ASSERT_TRUE(p.Loaded()) << what << ": no picture";
+    EXPECT_EQ(p.width, 1280) << what;
+    EXPECT_EQ(p.height, 720) << what;
+    EXPECT_GT(Colours(p, kWhole), 60u) << what;
+    EXPECT_GT(Spread(p, kWhole), 12.0f) << what;
+}
+
+// A player who has named themselves and chosen a quality level: no name entry on the way in.
+std::string Returning(int quality) {
+    return "set store string FirstPlayername OK\n"
+           "set store string NamePlayer Tester\n"
+           "set store string FirstQualityGraphic OK\n"
+           "set store int QualityGraphic " +
+           std::to_string(quality) + "\n";
+}
+
+TEST(Window, SplashMenuAndTheQualityLevelsAreDrawn) {
+    TempDir dir;
+    const std::string splash = dir.File("splash.png"), high = dir.File("high.png"), low = dir.File("low.png");
+    // The splash once its logo is in; the menu at the highest level, then at the lowest.
+    Result r = RunVornhelmWindowed("--profile " + dir.File("p.db"),
+                                   Returning(5) + "frames 120\nscreenshot " + splash +
+                                       "\nuntil-scene Menu 10\nframes 40\nclick ClosePanel\nframes 30\n"
+                                       "screenshot " + high +
+                                       "\nclick PanelSetting\nclick SetQualityGraphic\nprint text nameQualityText\n"
+                                       "click ClosePanel\nframes 30\nscreenshot " + low + "\nquit\n",
+                                   dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.Has("nameQualityText: Very Low")) << r.out;
+
+    Picture logo(splash), best(high), plain(low);
+    ExpectDrawn(logo, "splash");
+    ExpectDrawn(best, "menu at the highest level");
+    ExpectDrawn(plain, "menu at the lowest level");
+    if (HasFatalFailure()) return;
+
+    // The splash: the game's name stands out from the plain background around the logo.
+    const Region title{380, 480, 520, 70}, corner{0, 0, 240, 120};
+    EXPECT_LT(Spread(logo, corner), 1.0f) << "the background is one grey";
+    EXPECT_GT(std::fabs(MeanLuminance(logo, title) - MeanLuminance(logo, corner)), 40.0f);
+    EXPECT_GT(Spread(logo, title), 30.0f);
+
+    // The menu: the white label of the play button on its orange face, the player's name on their card.
+    const Region playLabel{690, 515, 160, 55}, playFace{630, 500, 50, 80}, nameText{135, 30, 110, 40};
+    for (const Picture* menu : {&best, &plain}) {
+        EXPECT_GT(BrightShare(*menu, playLabel, 235), 0.1f) << "the label's white";
+        EXPECT_LT(BrightShare(*menu, playFace, 235), 0.01f) << "the face around it";
+        EXPECT_GT(BrightShare(*menu, nameText, 200), 0.1f) << "the name on the dark card";
+    }
+
+    // The quality level changes the 3D showroom (post-processing, resolution, shadows), while the
+    // canvas drawn over it stays as it was.
+    const Region showroom{400, 180, 480, 300}, playerCard{40, 20, 80, 100};
+    EXPECT_GT(Difference(best, plain, showroom), 2.0f);
+    EXPECT_LT(Difference(best, plain, playerCard), 1.0f);
+}
+
+// One gameplay scene ("Gameplay1" .. "Gameplay4") per case, each its own run of the game.
+class WindowGameplay : public ::testing::TestWithParam<int> {};
+
+TEST_P(WindowGameplay, TheSceneDrawsItsWorldAndItsDisplay) {
+    TempDir dir;
+    const std::string early = dir.File("early.png"), later = dir.File("later.png");
+    // An endless run, so that the score card is up; the bot plays.
+    Result r = RunVornhelmWindowed(
+        "--profile " + dir.File("p.db") + " --scene Gameplay" + std::to_string(GetParam()) + " --bot",
+        "set store string OfflineMode Endless\nframes 40\nscreenshot " + early + "\nframes 60\nscreenshot " + later +
+            "\nquit\n",
+        dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    Picture first(early), second(later);
+    ExpectDrawn(first, "early");
+    ExpectDrawn(second, "later");
+    if (HasFatalFailure()) return;
+
+    // The score card at the top: its value and best in bright text on the dark card.
+    const Region scoreValue{560, 25, 160, 60}, cardCorner{495, 16, 20, 16};
+    EXPECT_GT(BrightShare(second, scoreValue, 200), 0.03f);
+    EXPECT_LT(MeanLuminance(second, cardCorner), 70.0f);
+    // The world below it moves between the two moments: each frame is drawn anew.
+    const Region world{0, 140, 1280, 460};
+    EXPECT_GT(Difference(first, second, world), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachScene, WindowGameplay, ::testing::Values(1, 2, 3, 4),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Gameplay" + std::to_string(info.param); });
+
+TEST(Window, FramesAndScreenshotWriteTheLastFrameDrawn) {
+    TempDir dir;
+    const std::string shot = dir.File("last.png");
+    Result r = RunVornhelmWindowed("--profile " + dir.File("p.db") + " --frames 30 --screenshot " + shot, "", dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    Picture p(shot);
+    ASSERT_TRUE(p.Loaded());
+    EXPECT_EQ(p.width, 1280);
+    EXPECT_EQ(p.height, 720);
+}
+
+}  // namespace
