@@ -83,9 +83,7 @@ void App::DoLoadScene(int buildIndex) {
     time.sceneLoadScaled = time.time;
     time.sceneLoadUnscaled = time.unscaledTime;
     for (auto& s : survivors) scene->Adopt(s);
-    ++scene->buildDepth;
-    sceneDefs[buildIndex].builder(*scene);
-    --scene->buildDepth;
+    scene->BuildAsleep([&] { sceneDefs[buildIndex].builder(*scene); });
     // Every object's Awake runs before any Start (Start runs in the next frame).
     auto roots = scene->Roots();
     for (auto& root : roots)
@@ -107,11 +105,10 @@ Ref<GameObject> App::PeekTemplate(std::string_view name) {
     if (!builder) return nullptr;
     CurrentScope scope(this);
     if (!limbo) limbo = std::make_unique<Scene>(*this, "(templates)", -1);
-    ++limbo->buildDepth;
-    GameObject& root = (*builder)(*limbo);
-    --limbo->buildDepth;
-    Ref<GameObject> ref(root);
-    limbo->DetachRoot(root);
+    GameObject* root = nullptr;
+    limbo->BuildAsleep([&] { root = &(*builder)(*limbo); });
+    Ref<GameObject> ref(*root);
+    limbo->DetachRoot(*root);
     return ref;
 }
 
