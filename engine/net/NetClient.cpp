@@ -6,13 +6,17 @@
 #include <enet/enet.h>
 #include <fmt/core.h>
 
-#include "server/EmbeddedServer.h"
-#include "server/ServerHost.h"
-#include "server/protocol/Protocol.h"
+#include "protocol/Protocol.h"
+#include "protocol/Transport.h"
 
 namespace vh {
 
 using namespace protocol;
+
+namespace {
+// Received packets not yet handled; the client handles everything each Service.
+constexpr size_t kMaxClientWaitingBytes = 256 * kMaxPacketBytes;
+}  // namespace
 
 std::optional<NetEndpoint> NetEndpoint::Parse(std::string_view hostAndPort) {
     size_t colon = hostAndPort.rfind(':');
@@ -56,12 +60,13 @@ bool NetClient::Connect(std::string_view version) {
         Log(fmt::format("connect refused: the game version must have 1 to {} characters", kMaxVersionLength));
         return false;
     }
-    server::InitializeTransport();
+    InitializeTransport();
     if (!host) host = enet_host_create(nullptr, std::max<size_t>(1, settings.servers.size()), kChannelCount, 0, 0);
     if (!host) {
         Log("connect failed: no client socket");
         return false;
     }
+    ApplyProtocolLimits(host, kMaxClientWaitingBytes);
     gameVersion = version;
     cause = DisconnectCause::None;
     candidates.clear();
@@ -70,7 +75,7 @@ bool NetClient::Connect(std::string_view version) {
     std::vector<NetEndpoint> endpoints = settings.servers;
     if (endpoints.empty()) {
         // No server configured: use the one on this machine, starting it if nobody listens.
-        if (!embedded) embedded = server::EmbeddedServer::Start(settings.embeddedPort);
+        if (!embedded && settings.startLocalServer) embedded = settings.startLocalServer(settings.embeddedPort);
         if (embedded) Log(fmt::format("hosting an embedded server on port {}", embedded->Port()));
         endpoints.push_back({"127.0.0.1", embedded ? embedded->Port() : settings.embeddedPort});
     }

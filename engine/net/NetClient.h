@@ -17,17 +17,13 @@
 
 #include "engine/net/ConnectionState.h"
 #include "engine/net/NetSettings.h"
-#include "server/protocol/DisconnectCause.h"
-#include "server/protocol/Messages.h"
-#include "server/protocol/ObjectTable.h"
+#include "protocol/DisconnectCause.h"
+#include "protocol/Messages.h"
+#include "protocol/ObjectTable.h"
 
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetPacket;
-
-namespace vh::server {
-class EmbeddedServer;
-}
 
 namespace vh {
 
@@ -62,7 +58,7 @@ public:
     int RoundTripTimeMs() const;
     // The server connected to (valid while connected).
     const NetEndpoint& Endpoint() const { return endpoint; }
-    // True when this client started the embedded server it may be connected to.
+    // True when this client started the local server it may be connected to.
     bool HostsEmbeddedServer() const { return embedded != nullptr; }
 
     // --- Matchmaking (allowed while connected, in the lobby or not, and in no room) ---
@@ -173,7 +169,7 @@ private:
     bool inLobby = false;
 
     _ENetHost* host = nullptr;
-    std::unique_ptr<server::EmbeddedServer> embedded;
+    std::unique_ptr<LocalServer> embedded;
     std::vector<Candidate> candidates;
     double windowEnd = 0;  // when the endpoints that have not answered are given up
     _ENetPeer* server = nullptr;
