@@ -3,12 +3,14 @@
 // of a gameplay scene; offline exactly one, spawned by the match controller from the chosen skin.
 // It reads taps by its game type's rules, fires bullets and muzzle flashes, measures its distance,
 // and settles its own run (coins, records, level progress, result panel) when it reaches End.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/foundation/GameType.h"
 
 namespace vh {
 
@@ -91,7 +93,10 @@ public:
     Vector3 startRotationOnline2;
     Vector3 startPositionOnline4;
     Vector3 startRotationOnline4;
-    // Which scene the gun is in, from the active scene's name.
+    // The game type and network status of the scene the gun was created in (fixed at creation);
+    // the eight scene flags below follow from them.
+    std::optional<GameType> gameType;
+    bool online = false;
     bool isGameplay1 = false;
     bool isGameplay1Multiplayer = false;
     bool isGameplay2 = false;
@@ -130,8 +135,8 @@ public:
     int SkinTier() const;
     // The road-race speed cap of the skin tier, units per second.
     float SpeedCap() const;
-    // True while the scene is an online one.
-    bool IsOnline() const;
+    // True when the gun was created in an online scene.
+    bool IsOnline() const { return online; }
 
 private:
     void ShootingTap();

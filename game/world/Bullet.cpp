@@ -26,7 +26,7 @@ GameObject& TouchedObject(Collider& other) {
 void Bullet::Awake() {
     myTransform = &transform();
     positionForward = myTransform->Find("PositionForward");
-    int typeGame = GameType::FromSceneName(scene().name());
+    auto typeGame = GameTypeOfScene(scene().name());
     if (auto* box = GetComponent<BoxCollider>()) {
         // The shooting bullet jumps a whole point offset per frame: its box reaches far behind
         // it so that it cannot pass a target unseen.
@@ -40,7 +40,7 @@ void Bullet::Awake() {
         }
     }
     speed = typeGame == GameType::Survival ? 25 : 30000;
-    if (!GameType::IsOnlineScene(scene().name())) scene().Destroy(gameObject(), kLifetime);
+    if (!IsOnlineScene(scene().name())) scene().Destroy(gameObject(), kLifetime);
 }
 
 void Bullet::Update() {
@@ -51,8 +51,8 @@ void Bullet::Update() {
 
 void Bullet::OnTriggerEnter(Collider& other) {
     if (spent) return;
-    bool online = GameType::IsOnlineScene(scene().name());
-    int typeGame = GameType::FromSceneName(scene().name());
+    bool online = IsOnlineScene(scene().name());
+    auto typeGame = GameTypeOfScene(scene().name());
     GameObject& touched = TouchedObject(other);
     if (touched.CompareTag("Wall") && !online) {
         scene().Destroy(gameObject());

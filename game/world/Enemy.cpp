@@ -52,7 +52,7 @@ void Enemy::Update() {
         SetRenderersEnabled(true);
         onceTimeMeshRenderer = false;
     }
-    if (GameType::IsOnlineScene(scene().name())) return;
+    if (IsOnlineScene(scene().name())) return;
     if (isMoveFirstTime) {
         Vector3 stop = listFirstPosition[currentPosition];
         myTransform->SetPosition(Vector3::MoveTowards(myTransform->position(), stop, kSlideSpeed * dt));
@@ -89,7 +89,7 @@ void Enemy::OnTriggerEnter(Collider& other) {
     if (auto& spawner = SpawnEnemy::Instance();
         spawner && root->currentPosition < static_cast<int>(spawner->listPositionActive.size()))
         spawner->listPositionActive[root->currentPosition] = false;
-    if (!GameType::IsOnlineScene(scene().name())) {
+    if (!IsOnlineScene(scene().name())) {
         shot->player->score += 1;
         if (auto& manager = GameManager::Instance())
             scene().Instantiate(manager->vfx_explosion, rootTransform->position(), rootTransform->rotation());

@@ -27,7 +27,7 @@ void SpawnEnemy::Start() {
 
 void SpawnEnemy::Update() {
     if (listPositionSpawn.empty() || listEnemy.empty()) return;
-    if (GameType::IsOnlineScene(scene().name())) return;
+    if (IsOnlineScene(scene().name())) return;
     float dt = app().time.deltaTime;
     timeGame += dt;
     maxTime = IntervalAfter(timeGame);

@@ -55,8 +55,7 @@ TEST_P(AdScript, DecidesHowTheVideoEndsAndSoWhetherTheTryIsGranted) {
     std::ostringstream out;
     ScriptRunner runner(app, out);
     std::istringstream script(c.script);
-    std::string error;
-    ASSERT_TRUE(runner.Load(script, error)) << error;
+    runner.Load(script);
     ASSERT_TRUE(runner.Run()) << out.str();
     ASSERT_TRUE(StepUntil([&] { return !ads.isPaused && !IsActive("AdRewardedVideo"); }));
 
