@@ -40,14 +40,14 @@ struct View {
     Vector3 lookAhead;   // the point looked at, relative to the gun's start position
     float fieldOfView;   // vertical, degrees
 };
-constexpr View kViews[GameType::Count] = {
+constexpr View kViews[kGameTypeCount] = {
     {{0.42f, 0.6f, 0.82f}, {6, 0.9f, 0.75f}, 60},
     {{0.55f, 0.72f, 0.9f}, {0, 5, -3}, 75},
     {{0.34f, 0.38f, 0.56f}, {0, 0.8f, 0}, 60},
     {{0.36f, 0.55f, 0.85f}, {0, 2.0f, 0}, 50},
 };
 
-bool IsRace(int typeGame) { return typeGame == GameType::Racing1 || typeGame == GameType::Racing2; }
+bool IsRace(int typeGame) { return typeGame == ToInt(GameType::Racing1) || typeGame == ToInt(GameType::Racing2); }
 
 // Places the camera and returns its heading (degrees about y), which the lights are set from.
 float AddCamera(Scene& scene, int typeGame) {
@@ -139,7 +139,7 @@ void BuildEndlessPanel(Scene& scene, GameObject& canvas, GameManager& m, int typ
     }
     MakeText(scene, card, "BestCaption", "BEST", kBestCaption, kSmallSize, Palette::textMuted,
              Text::Align::Right, true);
-    if (typeGame == GameType::Survival) {
+    if (typeGame == ToInt(GameType::Survival)) {
         GameObject& wave =
             MakeImage(scene, panel, "WaveCard", {{-170, -70}, {280, 116}, kTopRight}, Palette::card, "", kCardCorner)
                 .gameObject();
@@ -216,7 +216,7 @@ void BuildCanvas(Scene& scene, GameManager& m, int typeGame) {
     GameObject& canvas = MakeCanvas(scene, "Canvas");
     BuildLevelPanel(scene, canvas, m);
     BuildEndlessPanel(scene, canvas, m, typeGame);
-    if (typeGame == GameType::Racing2) BuildAmmunition(scene, canvas, m);
+    if (typeGame == ToInt(GameType::Racing2)) BuildAmmunition(scene, canvas, m);
     BuildPausePanel(scene, canvas, m);
     BuildEndlessEndPanel(scene, canvas, m, typeGame);
     BuildLevelEndPanel(scene, canvas, m);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "game/foundation/GameType.h"
 
 namespace vh {
 
@@ -58,6 +59,7 @@ struct GunTuning {
 
 // Game type 0..3.
 const GunTuning& Tuning(int typeGame);
+inline const GunTuning& Tuning(GameType type) { return Tuning(ToInt(type)); }
 
 // The template name of a gun: "Gameplay" + (game type + 1) + "Player" + (skin index + 1).
 std::string GunTemplateName(int typeGame, int skinIndex);

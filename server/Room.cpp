@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "server/protocol/Protocol.h"
+#include "protocol/Protocol.h"
 
 namespace vh::server {
 

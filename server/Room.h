@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "protocol/Messages.h"
+#include "protocol/ObjectTable.h"
 #include "server/Refusal.h"
-#include "server/protocol/Messages.h"
-#include "server/protocol/ObjectTable.h"
 
 namespace vh::server {
 

@@ -4,8 +4,8 @@
 
 #include <fmt/core.h>
 
-#include "server/protocol/Messages.h"
-#include "server/protocol/Protocol.h"
+#include "protocol/Messages.h"
+#include "protocol/Protocol.h"
 
 namespace vh::server {
 

@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "protocol/DisconnectCause.h"
 #include "server/Lobby.h"
 #include "server/ServerSettings.h"
-#include "server/protocol/DisconnectCause.h"
 
 namespace vh::server {
 

@@ -1,22 +1,16 @@
 #include "server/ServerHost.h"
 
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 #include <enet/enet.h>
 #include <fmt/core.h>
 
+#include "protocol/Transport.h"
+
 namespace vh::server {
 
 using namespace protocol;
-
-void InitializeTransport() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (enet_initialize() != 0) fmt::print(stderr, "[net] the transport failed to initialise\n");
-    });
-}
 
 double SteadySeconds() {
     using namespace std::chrono;
@@ -42,6 +36,7 @@ bool ServerHost::Start() {
         fmt::print(stderr, "[server] cannot bind {}:{}\n", settings.bindAddress, settings.port);
         return false;
     }
+    ApplyProtocolLimits(host, settings.maxWaitingBytesPerPeer);
     ENetAddress bound{};
     enet_socket_get_address(host->socket, &bound);
     port = bound.port;

@@ -51,9 +51,6 @@ private:
     double lastStatusAt = 0;
 };
 
-// Initialises the ENet library once per process; safe from any thread.
-void InitializeTransport();
-
 // Seconds on the steady clock, for the loops that run a server or a client in real time.
 double SteadySeconds();
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "server/protocol/Protocol.h"
+#include "protocol/Protocol.h"
 
 namespace vh::server {
 
@@ -15,6 +15,7 @@ struct ServerSettings {
     int maxPlayersPerRoom = 16;        // the largest maximum a room may be created with
     int maxCacheEntries = 2000;        // kept spawns and calls per room
     int maxPacketBytes = static_cast<int>(protocol::kMaxPacketBytes);  // larger packets are malformed
+    size_t maxWaitingBytesPerPeer = 64 * protocol::kMaxPacketBytes;   // received, not yet handled
     int maxMessagesPerSecond = 600;    // per peer; a peer may burst one second's worth
     int floodDropsToKick = 600;        // messages dropped for the rate before the peer is disconnected
     int malformedToKick = 20;          // malformed packets before the peer is disconnected

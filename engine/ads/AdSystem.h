@@ -1,7 +1,7 @@
 #pragma once
 // Runs the App's advertising service in the frame. The App owns one service through this system:
 // the built-in local ad network unless another service is set. Once per frame, on the main
-// thread, it runs the built-in network's on-screen clock by the unscaled frame time (ads play on
+// thread, it runs the built-in network's clock by the unscaled frame time (loads answer and ads play on
 // while the game is paused) and pumps the service, so every ad event reaches the game there.
 // What the built-in network has on screen is put into the active scene as the ad overlay's
 // canvas objects, brought up to date before the canvas takes the frame's taps and again before

@@ -57,21 +57,19 @@ int Player::SkinTier() const {
 
 float Player::SpeedCap() const { return kSpeedCaps[SkinTier()]; }
 
-bool Player::IsOnline() const {
-    auto& manager = GameManager::Instance();
-    return manager && manager->statusNetwork == GameManager::StatusNetwork::Online;
-}
-
 void Player::Awake() {
-    const std::string& name = app().activeScene()->name();
-    isGameplay1 = name == "Gameplay1";
-    isGameplay1Multiplayer = name == "Gameplay1Multiplayer";
-    isGameplay2 = name == "Gameplay2";
-    isGameplay2Multiplayer = name == "Gameplay2Multiplayer";
-    isGameplay3 = name == "Gameplay3";
-    isGameplay3Multiplayer = name == "Gameplay3Multiplayer";
-    isGameplay4 = name == "Gameplay4";
-    isGameplay4Multiplayer = name == "Gameplay4Multiplayer";
+    auto gameplay = ParseGameplayScene(app().activeScene()->name());
+    if (gameplay) gameType = gameplay->type;
+    online = gameplay && gameplay->online;
+    auto is = [&](GameType type, bool inOnline) { return gameType == type && online == inOnline; };
+    isGameplay1 = is(GameType::Shoot, false);
+    isGameplay1Multiplayer = is(GameType::Shoot, true);
+    isGameplay2 = is(GameType::Racing1, false);
+    isGameplay2Multiplayer = is(GameType::Racing1, true);
+    isGameplay3 = is(GameType::Survival, false);
+    isGameplay3Multiplayer = is(GameType::Survival, true);
+    isGameplay4 = is(GameType::Racing2, false);
+    isGameplay4Multiplayer = is(GameType::Racing2, true);
 
     namePlayerText = TextAt(transform(), "Canvas/NamePlayer");
     if (isGameplay2Multiplayer || isGameplay3Multiplayer || isGameplay4Multiplayer)

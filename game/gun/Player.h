@@ -3,6 +3,7 @@
 // of a gameplay scene; offline exactly one, spawned by the match controller from the chosen skin.
 // It reads taps by its game type's rules, fires bullets and muzzle flashes, measures its distance,
 // and settles its own run (coins, records, level progress, result panel) when it reaches End.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/net/RpcReceiver.h"
+#include "game/foundation/GameType.h"
 
 namespace vh {
 
@@ -92,7 +94,10 @@ public:
     Vector3 startRotationOnline2;
     Vector3 startPositionOnline4;
     Vector3 startRotationOnline4;
-    // Which scene the gun is in, from the active scene's name.
+    // The game type and network status of the scene the gun was created in (fixed at creation);
+    // the eight scene flags below follow from them.
+    std::optional<GameType> gameType;
+    bool online = false;
     bool isGameplay1 = false;
     bool isGameplay1Multiplayer = false;
     bool isGameplay2 = false;
@@ -183,8 +188,8 @@ public:
     int SkinTier() const;
     // The road-race speed cap of the skin tier, units per second.
     float SpeedCap() const;
-    // True while the scene is an online one.
-    bool IsOnline() const;
+    // True when the gun was created in an online scene.
+    bool IsOnline() const { return online; }
 
     // The fire-animation type sent online: 0 for skins 1-4, 1 for 5-7, 2 for 8-10, 3 for 11-15.
     int AnimationType() const;
@@ -193,10 +198,10 @@ public:
 
 private:
     // The game type, offline or online.
-    bool Shooting() const { return isGameplay1 || isGameplay1Multiplayer; }
-    bool RoadRace() const { return isGameplay2 || isGameplay2Multiplayer; }
-    bool Survival() const { return isGameplay3 || isGameplay3Multiplayer; }
-    bool Climb() const { return isGameplay4 || isGameplay4Multiplayer; }
+    bool Shooting() const { return gameType == GameType::Shoot; }
+    bool RoadRace() const { return gameType == GameType::Racing1; }
+    bool Survival() const { return gameType == GameType::Survival; }
+    bool Climb() const { return gameType == GameType::Racing2; }
     bool IsOwnId(int idNetwork) const;
     // Online (PlayerOnline.cpp).
     void OnlineAwake();

@@ -3,12 +3,14 @@
 // online, the references to the scene's panels, texts and effect templates that other components
 // use, the level's target, the offline gun's spawn, the in-match display, the level win check,
 // the back key, pausing and leaving the scene, and the five-times-coins video offer.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/foundation/GameType.h"
 
 namespace vh {
 
@@ -32,6 +34,8 @@ public:
 
     // Offline or online scene (authored with the scene; no code changes it).
     StatusNetwork statusNetwork = StatusNetwork::Offline;
+    // The scene's game type, read from its name at creation; nothing outside the gameplay scenes.
+    std::optional<GameType> gameType;
     StatusGame statusGame = StatusGame::Nothing;
     // The gun this device controls.
     Ref<Player> mainPlayer;
@@ -149,6 +153,8 @@ public:
     void WatchAdsX5Coin();
 
 private:
+    void SpawnOfflineGun(GameType type);
+    void ShowRecords(GameType type);
     void OfflineBackKey();
     void EndlessDisplay();
     void LevelDisplay();
@@ -157,7 +163,6 @@ private:
     void SetProgress(float progress);
     void StateMachine();
     // Online play (GameManagerOnline.cpp).
-    int OnlineGameType() const;
     bool IsRaceScene() const;
     void OnlineDisplay();
     void OnlinePlaying();

@@ -49,12 +49,7 @@ Ref<Player> OwnGun(const Guns& guns) {
 }
 }  // namespace
 
-int GameManager::OnlineGameType() const { return GameType::FromSceneName(scene().name()); }
-
-bool GameManager::IsRaceScene() const {
-    int type = OnlineGameType();
-    return type == GameType::Racing1 || type == GameType::Racing2;
-}
+bool GameManager::IsRaceScene() const { return gameType == GameType::Racing1 || gameType == GameType::Racing2; }
 
 void GameManager::OnlineDisplay() {
     if (!progressBar) return;
@@ -62,12 +57,12 @@ void GameManager::OnlineDisplay() {
     if (mainPlayer) {
         Player& gun = *mainPlayer;
         if (IsRaceScene()) progress = gun.distance / (roadDistance - 2);
-        if (OnlineGameType() == GameType::Racing2 && gun.bullets != temp1) {
+        if (gameType == GameType::Racing2 && gun.bullets != temp1) {
             temp1 = gun.bullets;
             SetText(bulletText, std::to_string(gun.bullets) + "/" + std::to_string(gun.maxBullet));
         }
-        if (OnlineGameType() == GameType::Shoot) progress = timePlaying / kTurnSeconds;
-        if (OnlineGameType() == GameType::Survival) progress = timePlaying / kSurvivalSeconds;
+        if (gameType == GameType::Shoot) progress = timePlaying / kTurnSeconds;
+        if (gameType == GameType::Survival) progress = timePlaying / kSurvivalSeconds;
     }
     SetProgress(progress);
 }
@@ -102,7 +97,7 @@ void GameManager::EvaluateStandings() {
     } else {
         listToOrder = OrderedByScore(entries);
     }
-    if (MatchIsOver(listToOrder, list->size(), OnlineGameType() == GameType::Shoot)) mainPlayer->SetEndGame_RPC();
+    if (MatchIsOver(listToOrder, list->size(), gameType == GameType::Shoot)) mainPlayer->SetEndGame_RPC();
 }
 
 void GameManager::Spectate() {

@@ -38,7 +38,7 @@ void Bullet::Awake() {
     netView = GetComponent<NetworkView>();
     myTransform = &transform();
     positionForward = myTransform->Find("PositionForward");
-    int typeGame = GameType::FromSceneName(scene().name());
+    auto typeGame = GameTypeOfScene(scene().name());
     if (auto* box = GetComponent<BoxCollider>()) {
         // The shooting bullet jumps a whole point offset per frame: its box reaches far behind
         // it so that it cannot pass a target unseen.
@@ -52,7 +52,7 @@ void Bullet::Awake() {
         }
     }
     speed = typeGame == GameType::Survival ? 25 : 30000;
-    if (!GameType::IsOnlineScene(scene().name())) scene().Destroy(gameObject(), kLifetime);
+    if (!IsOnlineScene(scene().name())) scene().Destroy(gameObject(), kLifetime);
     else if (netView && netView->IsMine()) StartRoutine(DestroyAfterSecondOnline(kLifetime));
 }
 
@@ -64,8 +64,8 @@ void Bullet::Update() {
 
 void Bullet::OnTriggerEnter(Collider& other) {
     if (spent) return;
-    bool online = GameType::IsOnlineScene(scene().name());
-    int typeGame = GameType::FromSceneName(scene().name());
+    bool online = IsOnlineScene(scene().name());
+    auto typeGame = GameTypeOfScene(scene().name());
     GameObject& touched = TouchedObject(other);
     if (touched.CompareTag("Wall")) {
         if (online) {

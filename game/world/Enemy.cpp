@@ -55,7 +55,7 @@ void Enemy::Start() {
     if (scale == 0 && spawner) scale = spawner->listScale[currentPosition];
     float d = isMoveFromLeft ? kEntryOffset : -kEntryOffset;
 
-    if (!GameType::IsOnlineScene(scene().name())) {
+    if (!IsOnlineScene(scene().name())) {
         myTransform->SetPosition(stop);
         myTransform->SetLocalScale({scale, scale, scale});
         myTransform->SetPosition(myTransform->position() + Vector3{0, 0, d});
@@ -76,7 +76,7 @@ void Enemy::Update() {
         SetRenderersEnabled(true);
         onceTimeMeshRenderer = false;
     }
-    const bool online = GameType::IsOnlineScene(scene().name());
+    const bool online = IsOnlineScene(scene().name());
     if (online && !HoldsTurn()) return;
     if (isMoveFirstTime) {
         Vector3 stop = listFirstPosition[currentPosition];
@@ -119,7 +119,7 @@ void Enemy::OnTriggerEnter(Collider& other) {
         spawner->listPositionActive[root->currentPosition] = false;
     Player& shooter = *shot->player;
     shooter.score += 1;
-    if (!GameType::IsOnlineScene(scene().name())) {
+    if (!IsOnlineScene(scene().name())) {
         if (auto& manager = GameManager::Instance())
             scene().Instantiate(manager->vfx_explosion, rootTransform->position(), rootTransform->rotation());
         scene().Destroy(rootTransform->gameObject());

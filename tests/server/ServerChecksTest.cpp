@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "server/protocol/Protocol.h"
+#include "protocol/Protocol.h"
 #include "tests/server/Loopback.h"
 
 namespace vh::test {

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "engine/core/App.h"
 #include "tests/engine/ads/StepUntil.h"
@@ -13,7 +11,6 @@
 namespace vh {
 namespace {
 
-using namespace std::chrono_literals;
 
 // An App with the engine's ad system and a scene to run frames in.
 class AdSystemTest : public testing::Test {
@@ -30,7 +27,7 @@ protected:
     // watched or closed.
     void UseInstantNetwork() {
         LocalAdNetworkSettings settings;
-        settings.latency = 0ms;
+        settings.latency = 0;
         settings.videoSeconds = 2.0f;
         ads->SetService(std::make_shared<LocalAdNetwork>(settings));
     }
@@ -63,17 +60,22 @@ TEST_F(AdSystemTest, ByDefaultTheBuiltInNetworkServesAndAShownVideoCompletesByIt
     EXPECT_TRUE(rewarded);
 }
 
-TEST_F(AdSystemTest, EventsReachTheGameInTheAppsFrameOnTheMainThread) {
-    UseInstantNetwork();
+// The built-in network's latency of a quarter second is counted in the App's unscaled frame
+// time: fifteen frames of 1/60 s, whatever the time scale and however fast the frames run.
+TEST_F(AdSystemTest, ALoadAnswersInTheFrameItsLatencyOfUnscaledFrameTimeRunsOut) {
     ads->Service()->Initialize("app");
     RewardBasedVideoAd& video = ads->Service()->RewardBasedVideo();
-    const std::thread::id mainThread = std::this_thread::get_id();
-    std::thread::id heardOn;
-    video.onAdLoaded.Subscribe([&] { heardOn = std::this_thread::get_id(); });
+    int frames = 0;
+    video.onAdLoaded.Subscribe([&] { frames = static_cast<int>(app.time.frameCount); });
+    app.time.timeScale = 0;
+    const long before = app.time.frameCount;
     video.LoadAd(AdRequest::Builder().Build(), "video-unit");
 
-    ASSERT_TRUE(StepUntil([&] { return video.IsLoaded(); }));
-    EXPECT_EQ(heardOn, mainThread);
+    app.StepFrames(14);
+    EXPECT_FALSE(video.IsLoaded());
+    app.StepFrames(1);
+    EXPECT_TRUE(video.IsLoaded());
+    EXPECT_EQ(frames - before, 15);
 }
 
 TEST_F(AdSystemTest, TheVideoCountdownRunsOnUnscaledTimeWhileTheGameIsPaused) {

@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "content/Ads.h"
@@ -24,7 +22,6 @@
 namespace vh::test {
 namespace {
 
-using namespace std::chrono_literals;
 
 // A game whose ad network answers at once and shows each full-screen ad until the test watches
 // it to the end or closes it, with the clock at 10:20:05. The scene "AdsOnly" holds nothing but
@@ -33,7 +30,7 @@ class AdManagerTest : public GameFixture {
 protected:
     AdManagerTest() {
         LocalAdNetworkSettings settings;
-        settings.latency = 0ms;
+        settings.latency = 0;
         settings.fillRate = 1.0;
         settings.autoComplete = false;
         auto local = std::make_shared<LocalAdNetwork>(settings);
@@ -325,14 +322,10 @@ TEST_F(AdManagerTest, AFiveTimesRewardAfterAnOfflineRunOf12CoinsShows60AndAdds48
     EXPECT_EQ(store().GetInt(Keys::Coin), 60);
 }
 
-TEST_F(AdManagerTest, AdEventsRaisedOnTheNetworksThreadActOnlyInTheMainThreadsFrame) {
+TEST_F(AdManagerTest, AdEventsActOnlyInTheAppsFrame) {
     Load("AdsOnly");
     ads().RequestRewardAdNormal();
-    // No frame runs here: the network fills the load and raises its event on its own thread.
-    const auto giveUp = std::chrono::steady_clock::now() + 10s;
-    while (network->PendingEvents() == 0 && !IsOk(Keys::RequestRewardAds) &&
-           std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(1ms);
+    // No frame runs here: the load is answered, but nothing acts on it before the frame.
     ASSERT_EQ(network->PendingEvents(), 1u);
     EXPECT_EQ(store().GetString(Keys::RequestRewardAds), "");
 

@@ -1,5 +1,5 @@
-#include "server/protocol/DisconnectCause.h"
-#include "server/protocol/RoomError.h"
+#include "protocol/DisconnectCause.h"
+#include "protocol/RoomError.h"
 
 namespace vh::protocol {
 
