@@ -129,10 +129,11 @@ void App::Step(float unscaledSeconds) {
     inFrame = true;
     float dt = unscaledSeconds < 0 ? options.frameTime : unscaledSeconds;
 
-    // 1. Time and the local clock.
+    // 1. Time and the local clock. A paused App's clocks stand still; the frame's real seconds
+    // still reach the systems (the ad on screen runs on them), and the time of day goes on.
     time.unscaledDeltaTime = dt;
-    time.deltaTime = dt * time.timeScale;
-    time.unscaledTime += dt;
+    time.deltaTime = isPaused ? 0 : dt * time.timeScale;
+    if (!isPaused) time.unscaledTime += dt;
     time.time += time.deltaTime;
     ++time.frameCount;
     clock.Advance(dt);
@@ -140,7 +141,11 @@ void App::Step(float unscaledSeconds) {
     // 2. Input injected since the last frame.
     input.BeginFrame();
 
-    if (scene) {
+    if (scene && isPaused) {
+        for (auto& s : systems) s->BeforeUpdate(*scene);
+        for (auto& s : systems) s->EndFrame(*scene);
+        scene->RunEndOfFrame();
+    } else if (scene) {
         // 3. Components that are ready get Start before anything else of theirs runs.
         scene->RunPendingStarts();
 
@@ -201,7 +206,9 @@ void App::Quit() {
 }
 
 void App::Pause(bool paused) {
+    if (paused == isPaused) return;
     CurrentScope scope(this);
+    isPaused = paused;
     if (scene) scene->BroadcastPause(paused);
 }
 
