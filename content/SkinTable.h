@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "game/foundation/ProfileKeys.h"  // kSkinCount
 
 namespace vh {
 
@@ -35,8 +36,6 @@ struct SkinLook {
     bool muzzleBrake;
     float metallic;
 };
-
-inline constexpr int kSkinCount = 15;
 
 // Skin index 0..14 (skin number - 1, the value under "MainIDSkin").
 const SkinLook& Skin(int skinIndex);

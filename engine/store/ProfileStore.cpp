@@ -100,11 +100,16 @@ struct ProfileData {
         sqlite3_close(db);
     }
 
+    // The value under `key` when it holds a T, else nothing.
+    template <class T>
+    const T* Find(std::string_view key) const {
+        auto found = values.find(key);
+        return found == values.end() ? nullptr : std::get_if<T>(&found->second);
+    }
+
     template <class T>
     T Read(std::string_view key) const {
-        auto found = values.find(key);
-        if (found == values.end()) return T{};
-        const T* value = std::get_if<T>(&found->second);
+        const T* value = Find<T>(key);
         return value ? *value : T{};
     }
 
@@ -298,6 +303,18 @@ std::string ProfileStore::DefaultPath() {
 int ProfileStore::GetInt(std::string_view key) const { return impl->Read<int>(key); }
 float ProfileStore::GetFloat(std::string_view key) const { return impl->Read<float>(key); }
 std::string ProfileStore::GetString(std::string_view key) const { return impl->Read<std::string>(key); }
+
+int ProfileStore::GetIntInRange(std::string_view key, int lo, int hi, int fallback) const {
+    const int* value = impl->Find<int>(key);
+    return value && *value >= lo && *value <= hi ? *value : fallback;
+}
+
+int ProfileStore::AddInt(std::string_view key, int delta, int lo, int hi) {
+    long long sum = static_cast<long long>(GetIntInRange(key, lo, hi, lo)) + delta;
+    int result = static_cast<int>(std::clamp<long long>(sum, lo, hi));
+    SetInt(key, result);
+    return result;
+}
 
 void ProfileStore::SetInt(std::string_view key, int value) { impl->Write(key, value, path); }
 void ProfileStore::SetFloat(std::string_view key, float value) { impl->Write(key, value, path); }

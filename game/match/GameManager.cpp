@@ -56,7 +56,7 @@ void GameManager::Awake() {
         Show(levelPanel, true);
     }
 
-    int level = store.GetInt(Keys::CurrentLevel(store.GetInt(Keys::TypeGame)));
+    int level = StoredCurrentLevel(store, StoredTypeGame(store));
     SetText(levelText, "LEVEL " + std::to_string(level + 1));
     switch (GameType::FromSceneName(scene().name())) {
         case GameType::Shoot: maxScore = 2 * level + 4; break;
@@ -72,7 +72,7 @@ void GameManager::Start() {
     int type = GameType::FromSceneName(scene().name());
 
     if (statusNetwork == StatusNetwork::Offline) {
-        idSkin = store.GetInt(Keys::MainIDSkin);
+        idSkin = StoredSkinIndex(store);
         auto& skins = ListSkinGameplay::Instance();
         if (skins && idSkin >= 0 && idSkin < static_cast<int>(skins->listSkin.size())) {
             const std::string& name = skins->listSkin[idSkin];
@@ -205,7 +205,7 @@ void GameManager::StateMachine() {
         case StatusGame::End:
             if (onceTime2) {
                 ProfileStore& store = app().store();
-                store.SetInt(Keys::CountRateGame, store.GetInt(Keys::CountRateGame) + 1);
+                CountFinishedRun(store);
                 if (camera) camera->target.Reset();
                 onceTime2 = false;
             }

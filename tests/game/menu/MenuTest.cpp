@@ -113,13 +113,13 @@ TEST_F(MenuTest, GameTypeCyclesThroughTheFourTypesBackToShoot) {
     EXPECT_EQ(menu().numberTypeGame3->text, "1");
 }
 
-TEST_F(MenuTest, AStoredTypeOutsideTheFourLeavesTheAuthoredTexts) {
+TEST_F(MenuTest, AStoredTypeOutsideTheFourReadsAsTheFirst) {
     store().SetInt(Keys::TypeGame, 7);
     Load("Menu");
-    EXPECT_EQ(TextOf("nameTypeGame1"), "");
-    Click("ChangeTypeGame");
-    EXPECT_EQ(store().GetInt(Keys::TypeGame), 0);
     EXPECT_EQ(TextOf("nameTypeGame1"), "SHOOT");
+    Click("ChangeTypeGame");
+    EXPECT_EQ(store().GetInt(Keys::TypeGame), 1);
+    EXPECT_EQ(TextOf("nameTypeGame1"), "RACING 1");
 }
 
 // A menu with skin 1 (price 1000, not owned) in the carousel.
@@ -221,17 +221,16 @@ TEST_F(MenuSkinTest, CountdownShowsMinutesAndTwoDigitSeconds) {
     }
 }
 
-TEST_F(MenuSkinTest, ANeverTriedSkinCountsAsATryStartedAtMidnight) {
+TEST_F(MenuSkinTest, ANeverTriedSkinHasNoTryRunningJustAfterMidnight) {
     store().SetInt(Keys::MainIDSkin, 2);
     app.clock.Set(0, 9, 0);
     Load("Menu");
-    EXPECT_EQ(TryLabel(), "1:00");
-    EXPECT_TRUE(IsActive("PanelModeGames"));
-
-    app.clock.Set(0, 10, 0);
+    store().SetString(Keys::RequestRewardAds, "OK");  // a rewarded video has loaded
     Frames(1);
-    EXPECT_EQ(store().GetInt("TimeIDTry2"), -1);
+    EXPECT_EQ(TryLabel(), "TRY");
+    EXPECT_TRUE(menu().buttonTry->interactable);
     EXPECT_TRUE(IsActive("ButtonBuy"));
+    EXPECT_FALSE(IsActive("PanelModeGames"));
 }
 
 TEST_F(MenuSkinTest, ATrySpanningMidnightEndsAtTheFirstCheckAfterIt) {
