@@ -244,10 +244,15 @@ void GameManager::ExitGame() {
     if (auto& ad = AdManager::Instance()) ad->ShowInterstitialAd();
 }
 
+// A restart from the pause panel starts a running game: the time scale outlives the scene, and
+// the fresh scene has no pause panel open to resume it.
 void GameManager::RestartGame() {
     PlayClick();
     const std::string& name = scene().name();
-    if (GameType::FromSceneName(name) >= 0 && !GameType::IsOnlineScene(name)) app().LoadScene(name);
+    if (GameType::FromSceneName(name) >= 0 && !GameType::IsOnlineScene(name)) {
+        app().LoadScene(name);
+        StartRoutine(ReturnTimeScaleNormal());
+    }
 }
 
 void GameManager::WatchAdsX5Coin() {
