@@ -1,7 +1,6 @@
 #include "game/menu/Menu.h"
 
 #include <charconv>
-#include <cstdlib>
 
 #include "engine/store/ProfileStore.h"
 #include "engine/ui/Canvas.h"
@@ -115,12 +114,15 @@ void Menu::UpdateSkinButtons() {
         if (ready && started == -1) tryInteractable = true;
         if (!ready) tryInteractable = false;
         if (started != -1) {
-            int now = app().clock.SecondsOfDay();
-            if (std::abs(now - started) >= kTryLength) {
+            // The stored start is a second of the day: the try's age is the time since then,
+            // counted on across midnight. A clock set back before the start gives an age of
+            // nearly a day, which ends the try rather than lengthening it.
+            int age = (app().clock.SecondsOfDay() - started + kSecondsPerDay) % kSecondsPerDay;
+            if (age >= kTryLength) {
                 // The try has ended; interactability follows on the next frame.
                 store.SetInt(Keys::TimeIDTry(id), -1);
             } else {
-                int left = started - now + kTryLength;
+                int left = kTryLength - age;
                 std::string seconds = std::to_string(left % 60);
                 label = std::to_string(left / 60) + ":" + (seconds.size() < 2 ? "0" : "") + seconds;
                 buyShown = false;
