@@ -11,14 +11,14 @@
 namespace vh {
 
 namespace {
-int TypeGame() { return App::Current().store().GetInt(Keys::TypeGame); }
+int TypeGame() { return ToInt(StoredTypeGame(App::Current().store())); }
 }  // namespace
 
 void SelectLevel::Start() { HandleSelectLevelUI1(); }
 
 void SelectLevel::HandleSelectLevelUI1() {
     CountUnlocked();
-    page = (app().store().GetInt(Keys::CurrentLevel(TypeGame())) + 1) / kLevelsPerPage;
+    page = (StoredCurrentLevel(app().store(), TypeGame()) + 1) / kLevelsPerPage;
     RebuildCells();
     RebuildPaging();
 }
