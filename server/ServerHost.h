@@ -12,6 +12,7 @@
 #include "server/ServerSettings.h"
 
 struct _ENetHost;
+struct _ENetPacket;
 
 namespace vh::server {
 
@@ -55,6 +56,7 @@ private:
     ServerSettings settings;
     RoomServer logic;
     _ENetHost* host = nullptr;
+    _ENetPacket* receiving = nullptr;  // the packet the logic is handling
     uint16_t port = 0;
     ServerStats lastStats;
     double lastStatusAt = 0;
