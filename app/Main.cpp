@@ -134,8 +134,7 @@ int main(int argc, char** argv) {
     vh::AddGamePrinters(runner);
     runner.setBot = [bots](bool on) { bots->on = on; };
     if (!o.script.empty()) {
-        std::string error;
-        if (!runner.Load(o.script == "-" ? std::cin : *scriptStream, error)) return Fail(error);
+        runner.Load(o.script == "-" ? std::cin : *scriptStream);
         if (!runner.RunPrelude()) return 1;
     }
 
