@@ -18,14 +18,17 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <enet/enet.h>
@@ -55,7 +58,8 @@ double ThreadCpuSeconds(std::thread& thread) {
     return ts.tv_sec + ts.tv_nsec * 1e-9;
 }
 
-// The baseline: pairs peers by their connect data and forwards every packet to the partner.
+// The baseline: groups peers by their connect data (one group a room) and forwards every packet
+// to the other peers of the group.
 class BareRelay {
 public:
     BareRelay() {
@@ -66,28 +70,24 @@ public:
         ENetAddress bound{};
         enet_socket_get_address(host->socket, &bound);
         port = bound.port;
-        partner.assign(ENET_PROTOCOL_MAXIMUM_PEER_ID, nullptr);
+        groupOf.assign(ENET_PROTOCOL_MAXIMUM_PEER_ID, nullptr);
     }
     ~BareRelay() { enet_host_destroy(host); }
 
     void Run(const std::atomic<bool>& stop) {
-        std::vector<ENetPeer*> firstOfPair(ENET_PROTOCOL_MAXIMUM_PEER_ID, nullptr);
         while (!stop) {
             ENetEvent event;
             int result = enet_host_service(host, &event, 5);
             while (result > 0) {
                 size_t index = event.peer - host->peers;
                 if (event.type == ENET_EVENT_TYPE_CONNECT) {
-                    ENetPeer*& first = firstOfPair[event.data % firstOfPair.size()];
-                    if (first) {
-                        partner[index] = first;
-                        partner[first - host->peers] = event.peer;
-                        first = nullptr;
-                    } else {
-                        first = event.peer;
-                    }
+                    std::vector<ENetPeer*>& group = groups[event.data];
+                    group.push_back(event.peer);
+                    groupOf[index] = &group;
                 } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-                    if (ENetPeer* to = partner[index]) enet_peer_send(to, event.channelID, event.packet);
+                    if (auto* group = groupOf[index])
+                        for (ENetPeer* to : *group)
+                            if (to != event.peer) enet_peer_send(to, event.channelID, event.packet);
                     if (event.packet->referenceCount == 0) enet_packet_destroy(event.packet);
                 }
                 result = enet_host_check_events(host, &event);
@@ -100,11 +100,13 @@ public:
 
 private:
     ENetHost* host = nullptr;
-    std::vector<ENetPeer*> partner;
+    std::unordered_map<uint32_t, std::vector<ENetPeer*>> groups;  // by connect data
+    std::vector<std::vector<ENetPeer*>*> groupOf;                  // by peer index
 };
 
 struct Load {
     int rooms = 500;
+    int roomSize = 2;
     int streamHz = 25;
     int rpcHz = 15;       // per client
     double warmup = 0.7;  // seconds of traffic before measuring
@@ -115,9 +117,10 @@ struct Load {
 // One measuring window.
 struct Window {
     double delivered = 0;  // messages per second received by the clients
-    double sentPerSecond = 0;
+    double sentPerSecond = 0;  // deliveries the messages sent ask for: one to each other member
     double medianMs = 0, p99Ms = 0;
     double relayCpuSeconds = 0, wallSeconds = 0;
+    double datagramsPerSecond = 0, bytesPerSecond = 0;  // through the relay's transport, both ways
     double MessagesPerCpuSecond() const { return relayCpuSeconds > 0 ? delivered * wallSeconds / relayCpuSeconds : 0; }
     double Busy() const { return wallSeconds > 0 ? relayCpuSeconds / wallSeconds : 0; }
 };
@@ -148,18 +151,20 @@ double Percentile(std::vector<int32_t>& values, double q) {
 // The clients of some of the rooms, on one thread with one ENet host.
 class Generator {
 public:
-    Generator(uint16_t port, int firstPair, int pairs, bool roomProtocol, const Load& load)
+    Generator(uint16_t port, int firstRoom, int rooms, bool roomProtocol, const Load& load)
         : roomProtocol(roomProtocol), load(load) {
-        host = enet_host_create(nullptr, 2 * pairs, kChannelCount, 0, 0);
+        int size = load.roomSize;
+        host = enet_host_create(nullptr, static_cast<size_t>(size * rooms), kChannelCount, 0, 0);
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = port;
-        for (int i = 0; i < 2 * pairs; ++i) {
+        for (int i = 0; i < size * rooms; ++i) {
             Client c;
-            c.pair = firstPair + i / 2;
-            c.creator = i % 2 == 0;
-            c.objectId = (c.creator ? 1 : 2) * kIdsPerActor;
-            uint32_t data = roomProtocol ? kProtocolVersion : static_cast<uint32_t>(c.pair + 1);
+            c.room = firstRoom + i / size;
+            c.slot = i % size;
+            // Through the bare relay the slot names the sender; the room server gives actor numbers.
+            c.objectId = (c.slot + 1) * kIdsPerActor;
+            uint32_t data = roomProtocol ? kProtocolVersion : static_cast<uint32_t>(c.room + 1);
             c.peer = enet_host_connect(host, &address, kChannelCount, data);
             c.peer->data = reinterpret_cast<void*>(static_cast<intptr_t>(i));
             clients.push_back(c);
@@ -185,8 +190,9 @@ public:
                 // Spread the clients over the send intervals.
                 streaming = true;
                 for (Client& c : clients) {
-                    c.nextStream = now + static_cast<int32_t>(c.pair * 7919 % streamEvery);
-                    c.nextRpc = load.rpcHz > 0 ? now + static_cast<int32_t>(c.pair * 104729 % rpcEvery) : INT32_MAX;
+                    int spread = c.room * load.roomSize + c.slot;
+                    c.nextStream = now + static_cast<int32_t>(spread * 7919 % streamEvery);
+                    c.nextRpc = load.rpcHz > 0 ? now + static_cast<int32_t>(spread * 104729 % rpcEvery) : INT32_MAX;
                 }
             }
             window = now >= measureFrom && now < measureTo ? (now - measureFrom) / windowMicros : -1;
@@ -194,12 +200,13 @@ public:
             if (!measuring) window = -1;
             bool sent = false;
             if (!roomProtocol && !streaming) {
-                // Warm the path through the bare relay both ways, as the room server's handshake
+                // Warm the paths through the bare relay every way, as the room server's handshake
                 // does, so that the transport's retransmission timer starts from a measured round
-                // trip. A greeting sent before the partner was paired is lost: repeat it.
+                // trip. A greeting sent before the others were grouped is lost: repeat it until
+                // every other member has been heard.
                 for (Client& c : clients) {
-                    if (!c.connected || c.inRoom || now < c.nextGreeting) continue;
-                    Send(c, Hello{"bench"}, kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
+                    if (!c.connected || c.ready || now < c.nextGreeting) continue;
+                    Greet(c);
                     c.nextGreeting = now + 100000;
                     sent = true;
                 }
@@ -240,19 +247,41 @@ public:
 private:
     struct Client {
         ENetPeer* peer = nullptr;
-        int pair = 0;
-        bool creator = false;
+        int room = 0;
+        int slot = 0;  // 0: the room's creator
         int32_t objectId = 0;
         int32_t nextStream = 0, nextRpc = 0;
-        bool connected = false, inRoom = false;  // inRoom: a bare relay's partner answered
+        bool connected = false, inRoom = false, joining = false;
+        bool ready = false;      // every other member's object (or greeting) has arrived
+        uint32_t heard = 0;      // the slots whose object or greeting arrived
         int32_t nextGreeting = 0;
     };
 
-    // The other client of the pair (creators and joiners alternate).
-    Client& Partner(const Client& c) { return clients[(&c - clients.data()) ^ 1]; }
+    // The members of a client's room (they stand together in `clients`, the creator first).
+    std::span<Client> Members(const Client& c) {
+        size_t first = static_cast<size_t>(&c - clients.data()) / load.roomSize * load.roomSize;
+        return std::span(clients).subspan(first, load.roomSize);
+    }
     void Join(Client& joiner) {
-        Send(joiner, JoinRandomRoom{{{"pair", Value{joiner.pair}}}, 2, MatchmakingMode::Fill}, kReliableChannel,
-             ENET_PACKET_FLAG_RELIABLE);
+        if (joiner.joining) return;
+        joiner.joining = true;
+        Send(joiner, JoinRandomRoom{{{"pair", Value{joiner.room}}}, static_cast<uint8_t>(load.roomSize), MatchmakingMode::Fill},
+             kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
+    }
+    void Greet(Client& c) {
+        Send(c, Hello{std::to_string(c.slot)}, kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
+        c.nextGreeting = Micros() + 100000;
+    }
+    // Another member (by slot or actor) was heard from; true when it was the first time.
+    bool Heard(Client& c, int who) {
+        uint32_t bit = 1u << (who % 32);
+        if (c.heard & bit) return false;
+        c.heard |= bit;
+        if (std::popcount(c.heard) == load.roomSize - 1 && !c.ready) {
+            c.ready = true;
+            ++readyCount;
+        }
+        return true;
     }
 
     template <class M>
@@ -266,10 +295,13 @@ private:
         Client& c = clients[reinterpret_cast<intptr_t>(event.peer->data)];
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             c.connected = true;
-            if (!roomProtocol) return;  // greets its partner from Run until answered
+            if (!roomProtocol) return;  // greets the others from Run until each was heard
             Send(c, Hello{"bench"}, kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
-            if (c.creator) Send(c, CreateRoom{2, {{"pair", Value{c.pair}}}, {"pair"}}, kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
-            if (!c.creator && Partner(c).inRoom) Join(c);
+            if (c.slot == 0)
+                Send(c, CreateRoom{static_cast<uint8_t>(load.roomSize), {{"pair", Value{c.room}}}, {"pair"}},
+                     kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
+            else if (Members(c)[0].inRoom)
+                Join(c);
             enet_host_flush(host);
             return;
         }
@@ -283,21 +315,30 @@ private:
         } else if (type == MessageType::Rpc) {
             Rpc m;
             if (Decode(bytes, m) && !m.args.empty()) sentAt = std::get<int32_t>(m.args[0]);
-        } else if (type == MessageType::Hello && !roomProtocol && !c.inRoom) {
-            // The partner's greeting came through the bare relay: answer it once.
-            c.inRoom = true;
-            ++readyCount;
-            Send(c, Hello{"bench"}, kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
-            enet_host_flush(host);
+        } else if (type == MessageType::Hello && !roomProtocol) {
+            // Another member's greeting came through the bare relay: answer it the first time,
+            // for a member grouped after this one's own greetings went out.
+            Hello m;
+            if (Decode(bytes, m) && Heard(c, std::atoi(m.gameVersion.c_str()))) {
+                Greet(c);
+                enet_host_flush(host);
+            }
         } else if (type == MessageType::JoinedRoom) {
-            Send(c, Spawn{c.creator ? 1 : 2, c.objectId, 1, "Gun", {}, {}}, kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
-            c.inRoom = true;
-            // The partner joins once the room exists and it is connected itself.
-            if (c.creator && Partner(c).connected) Join(Partner(c));
-            enet_host_flush(host);
+            JoinedRoom joined;
+            if (Decode(bytes, joined)) {
+                c.objectId = joined.actor * kIdsPerActor;
+                Send(c, Spawn{joined.actor, c.objectId, 1, "Gun", {}, {}}, kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
+                c.inRoom = true;
+                // The others join once the room exists and they are connected themselves.
+                if (c.slot == 0)
+                    for (Client& member : Members(c))
+                        if (member.slot != 0 && member.connected) Join(member);
+                enet_host_flush(host);
+            }
         } else if (type == MessageType::Spawn && roomProtocol) {
-            // The partner's object: the room is formed for this client.
-            ++readyCount;
+            // Another member's object: when every one is here, the room is formed for this client.
+            Spawn m;
+            if (Decode(bytes, m)) Heard(c, m.owner);
         }
         if (sentAt >= 0 && window >= 0) {
             ++receivedCount[window];
@@ -321,6 +362,8 @@ struct Target {
     uint16_t port = 0;
     std::thread* thread = nullptr;
     bool roomProtocol = false;
+    // Datagrams and bytes through the relay's transport so far, when it counts them.
+    std::function<std::pair<double, double>()> transport;
 };
 
 // Runs the load against every target at once, so that each window finds them under the same
@@ -368,8 +411,12 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
     to = start + load.windows * windowMicros;
     while (Micros() < start) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::vector<std::vector<double>> cpuAt(targets.size());
+    std::vector<std::vector<std::pair<double, double>>> transportAt(targets.size());
     auto sampleCpu = [&] {
-        for (size_t t = 0; t < targets.size(); ++t) cpuAt[t].push_back(ThreadCpuSeconds(*targets[t].thread));
+        for (size_t t = 0; t < targets.size(); ++t) {
+            cpuAt[t].push_back(ThreadCpuSeconds(*targets[t].thread));
+            transportAt[t].push_back(targets[t].transport ? targets[t].transport() : std::pair{0.0, 0.0});
+        }
     };
     sampleCpu();
     for (int w = 1; w <= load.windows; ++w) {
@@ -393,8 +440,10 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
             Window window;
             window.wallSeconds = load.seconds;
             window.delivered = received / load.seconds;
-            window.sentPerSecond = sent / load.seconds;
+            window.sentPerSecond = sent * (load.roomSize - 1) / load.seconds;  // each to every other member
             window.relayCpuSeconds = cpuAt[t][w + 1] - cpuAt[t][w];
+            window.datagramsPerSecond = (transportAt[t][w + 1].first - transportAt[t][w].first) / load.seconds;
+            window.bytesPerSecond = (transportAt[t][w + 1].second - transportAt[t][w].second) / load.seconds;
             window.medianMs = Percentile(all, 0.5);
             window.p99Ms = Percentile(all, 0.99);
             results[t].windows.push_back(window);
@@ -428,7 +477,13 @@ public:
         stop = true;
         thread.join();
     }
-    Target AsTarget() { return {host.Port(), &thread, true}; }
+    Target AsTarget() {
+        return {host.Port(), &thread, true, [this] {
+                    const auto& t = host.Transport();
+                    return std::pair{static_cast<double>(t.datagramsSent + t.datagramsReceived),
+                                     static_cast<double>(t.bytesSent + t.bytesReceived)};
+                }};
+    }
 
 private:
     server::ServerHost host;
@@ -443,7 +498,7 @@ public:
         stop = true;
         thread.join();
     }
-    Target AsTarget() { return {relay.port, &thread, false}; }
+    Target AsTarget() { return {relay.port, &thread, false, {}}; }
 
 private:
     BareRelay relay;
@@ -558,7 +613,7 @@ int main(int argc, char** argv) {
         if (flag == "--rooms") saturation.rooms = latency.rooms = std::atoi(argv[i + 1]);
         if (flag == "--windows") saturation.windows = latency.windows = std::max(5, std::atoi(argv[i + 1]));
         if (flag == "--window-seconds") saturation.seconds = latency.seconds = std::atof(argv[i + 1]);
-        if (flag == "--max-rooms") maxRooms = std::min(std::atoi(argv[i + 1]), ENET_PROTOCOL_MAXIMUM_PEER_ID / 2);
+        if (flag == "--max-rooms") maxRooms = std::min(std::atoi(argv[i + 1]), (ENET_PROTOCOL_MAXIMUM_PEER_ID - 64) / 2);
     }
     vh::protocol::InitializeTransport();
     std::printf("Vornhelm room service on loopback, one relay thread each, %d windows of %.1f s per measure\n\n",
@@ -616,43 +671,67 @@ int main(int argc, char** argv) {
     figures.emplace_back("room_logic_bytes_per_room2", perRoom);
 
     if (capacityLadder) {
+        // 100 messages per player per second, half of them reliable, each its own packet.
         Load capacity;
-        capacity.streamHz = 25;
-        capacity.rpcHz = 75;  // 2 x (25 + 75) = 200 relayed messages per room per second
+        capacity.streamHz = 50;
+        capacity.rpcHz = 50;
         capacity.warmup = 0.4;
         capacity.seconds = 0.8;
-        std::printf("capacity at 200 relayed msgs/room/s, holding = p99 < 5 ms and 99%% delivered:\n");
-        // Both relays at each step of a ladder, in turn, until neither holds. A run that misses is
-        // tried once more: on a shared machine the scheduler can stall one run.
-        int held[2] = {0, 0};
-        bool done[2] = {false, false};
-        const char* names[2] = {"room server", "bare relay"};
-        Result (*runs[2])(const Load&) = {RunRoomServer, RunBareRelay};
-        for (int rooms : {100, 200, 300, 400, 500, 600, 800, 1000, 1300, 1600, 2000}) {
-            if ((done[0] && done[1]) || rooms > maxRooms) break;
-            capacity.rooms = rooms;
-            for (int i = 0; i < 2; ++i) {
-                if (done[i]) continue;
-                Result r = runs[i](capacity);
-                if (!Holds(r)) r = runs[i](capacity);
+        std::printf("capacity at 100 msgs per player per second (half reliable), holding = p99 < 5 ms and 99%% "
+                    "delivered:\n");
+        struct Ladder {
+            const char* name;
+            int roomSize;
+            Result (*run)(const Load&);
+            const char* figure;
+            int held = 0;
+            bool done = false;
+            double bytesPerPlayer = 0, datagramsPerPlayer = 0;
+        };
+        Ladder ladders[] = {{"room server, rooms of 2", 2, RunRoomServer, "ccu_per_core_room2"},
+                            {"bare relay, rooms of 2", 2, RunBareRelay, "ccu_per_core_room2_bare"},
+                            {"room server, rooms of 6", 6, RunRoomServer, "ccu_per_core_room6"}};
+        // Each ladder climbs until it no longer holds. A run that misses is tried once more: on a
+        // shared machine the scheduler can stall one run.
+        for (int players : {240, 480, 720, 960, 1200, 1440, 1680, 1920, 2400, 3000, 3600}) {
+            for (Ladder& l : ladders) {
+                if (l.done || players > 2 * maxRooms) continue;
+                capacity.roomSize = l.roomSize;
+                capacity.rooms = players / l.roomSize;
+                Result r = l.run(capacity);
+                if (r.ready && !Holds(r)) r = l.run(capacity);
                 if (!r.ready) {
-                    std::printf("  %-12s %5d rooms: not every room formed\n", names[i], rooms);
-                    done[i] = true;
+                    std::printf("  %-24s %5d players: not every room formed\n", l.name, players);
+                    l.done = true;
                     continue;
                 }
-                std::printf("  %-12s %5d rooms: %7.0f of %7.0f msgs/s delivered, p99 %8.2f ms  %s\n", names[i],
-                            rooms, r.First().delivered, r.First().sentPerSecond, r.First().p99Ms,
-                            Holds(r) ? "holds" : "does not hold");
+                const Window& w = r.First();
+                std::printf("  %-24s %5d players: %8.0f of %8.0f deliveries/s, p99 %8.2f ms, busy %.2f  %s\n", l.name,
+                            players, w.delivered, w.sentPerSecond, w.p99Ms, w.Busy(), Holds(r) ? "holds" : "does not hold");
                 std::fflush(stdout);
-                if (Holds(r))
-                    held[i] = rooms;
-                else
-                    done[i] = true;
+                // Traffic per player: at the largest load held, or the first measured if none held.
+                if (Holds(r) || l.bytesPerPlayer == 0) {
+                    l.bytesPerPlayer = w.bytesPerSecond / players;
+                    l.datagramsPerPlayer = w.datagramsPerSecond / players;
+                }
+                if (!Holds(r)) {
+                    l.done = true;
+                    continue;
+                }
+                l.held = players;
             }
         }
-        std::printf("  one server thread holds %d rooms (the bare relay %d)\n\n", held[0], held[1]);
-        figures.emplace_back("ccu_per_core_room2", 2.0 * held[0]);
-        figures.emplace_back("ccu_per_core_room2_bare", 2.0 * held[1]);
+        for (const Ladder& l : ladders) {
+            std::printf("  %-24s holds %d players on one thread", l.name, l.held);
+            if (l.bytesPerPlayer > 0)
+                std::printf(" (%.0f bytes and %.0f datagrams per player per second through the server)",
+                            l.bytesPerPlayer, l.datagramsPerPlayer);
+            std::printf("\n");
+            figures.emplace_back(l.figure, l.held);
+        }
+        std::printf("\n");
+        figures.emplace_back("server_bytes_per_player", ladders[0].bytesPerPlayer);
+        figures.emplace_back("server_datagrams_per_player", ladders[0].datagramsPerPlayer);
     }
 
     for (auto& [name, value] : figures) std::printf("figure %s %.4g\n", name.c_str(), value);

@@ -94,6 +94,12 @@ void ServerHost::Poll(int timeoutMs, double now) {
         result = enet_host_check_events(host, &event);
     }
     enet_host_flush(host);
+    // The transport's own counters are 32 bits: moved to ours after every poll.
+    transport.datagramsSent.fetch_add(host->totalSentPackets, std::memory_order_relaxed);
+    transport.datagramsReceived.fetch_add(host->totalReceivedPackets, std::memory_order_relaxed);
+    transport.bytesSent.fetch_add(host->totalSentData, std::memory_order_relaxed);
+    transport.bytesReceived.fetch_add(host->totalReceivedData, std::memory_order_relaxed);
+    host->totalSentPackets = host->totalReceivedPackets = host->totalSentData = host->totalReceivedData = 0;
     if (now >= nextSweepAt) {
         nextSweepAt = now + kSweepInterval;
         logic.Tick(now);
