@@ -332,7 +332,8 @@ server::ServerSettings BenchSettings() {
     server::ServerSettings settings;
     settings.bindAddress = "127.0.0.1";
     settings.port = 0;
-    settings.maxPeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    settings.maxPlayers = 4000;
+    settings.maxPeersPerAddress = ENET_PROTOCOL_MAXIMUM_PEER_ID;
     settings.maxRooms = 4000;
     settings.statusIntervalSeconds = 0;
     return settings;

@@ -28,6 +28,7 @@ public:
     }
     void Service();
 
+    bool paused = false;  // a peer that stops reading (and so acknowledging) or has vanished
     bool connected = false;
     bool disconnected = false;
     uint32_t disconnectData = 0;
