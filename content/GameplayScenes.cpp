@@ -217,9 +217,10 @@ void BuildCanvas(Scene& scene, GameManager& m, int typeGame) {
     BuildLevelPanel(scene, canvas, m);
     BuildEndlessPanel(scene, canvas, m, typeGame);
     if (typeGame == ToInt(GameType::Racing2)) BuildAmmunition(scene, canvas, m);
-    BuildPausePanel(scene, canvas, m);
     BuildEndlessEndPanel(scene, canvas, m, typeGame);
     BuildLevelEndPanel(scene, canvas, m);
+    // The back key opens the pause panel over whatever shows, an end panel too: it comes last.
+    BuildPausePanel(scene, canvas, m);
 
     // The fade covers everything and lets taps through.
     GameObject& fade = MakeStretched(scene, canvas, "bgTranstation");
