@@ -48,6 +48,8 @@ std::string LevelMode(int typeGame, int level);
 std::string Skin(int skinIndex);
 // "TimeIDTry" + skin index: start of a running ten-minute try, seconds since midnight.
 std::string TimeIDTry(int skinIndex);
+// "FirstPlayHint" + game type: "OK" once the game type's first-play hint has been shown.
+std::string FirstPlayHint(int typeGame);
 }  // namespace Keys
 
 // The level-progress rule, run once wherever a level is won: with t = "TypeGame" and
