@@ -13,6 +13,7 @@ std::string CurrentLevel(int typeGame) { return "CurrentLevel" + std::to_string(
 std::string LevelMode(int typeGame, int level) { return "LevelMode" + std::to_string(typeGame) + std::to_string(level); }
 std::string Skin(int skinIndex) { return "Skin" + std::to_string(skinIndex); }
 std::string TimeIDTry(int skinIndex) { return "TimeIDTry" + std::to_string(skinIndex); }
+std::string FirstPlayHint(int typeGame) { return "FirstPlayHint" + std::to_string(typeGame); }
 }  // namespace Keys
 
 GameType StoredTypeGame(const ProfileStore& store) {

@@ -50,6 +50,8 @@ std::string LevelMode(int typeGame, int level);
 std::string Skin(int skinIndex);
 // "TimeIDTry" + skin index: start of a running ten-minute try, seconds since midnight.
 std::string TimeIDTry(int skinIndex);
+// "FirstPlayHint" + game type: "OK" once the game type's first-play hint has been shown.
+std::string FirstPlayHint(int typeGame);
 }  // namespace Keys
 
 // Stored integers are input: a damaged or hand-edited profile may hold any value, so each is
