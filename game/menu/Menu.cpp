@@ -228,7 +228,7 @@ void Menu::EnterGameplayOnline(int size) {
 }
 
 void Menu::LinkToGooglePlay(int idGame) {
-    PopupAds::OpenTitlePage(idGame);
+    PopupAds::OpenTitlePage(app(), idGame);
     PlayClickRight();
 }
 
