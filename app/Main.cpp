@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/EmbeddedServerStarter.h"
+#include "app/QuitOnSignal.h"
 #include "automation/Bots.h"
 #include "automation/Demo.h"
 #include "automation/GamePrinters.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
     vh::BotSystem* bots = botSystem.get();
     bots->on = o.bot;
     app.Install(std::move(botSystem));
+    app.Install(std::make_unique<vh::QuitOnSignal>());
     vh::RegisterContent(app);
 
     if (!o.scene.empty() && app.SceneIndex(o.scene) < 0) return Fail("unknown scene '" + o.scene + "'");

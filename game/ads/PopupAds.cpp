@@ -14,7 +14,7 @@ void PopupAds::Start() {
         store.SetInt(Keys::IDGamePopupAds, kTitles - 1);
         store.SetString(Keys::FirstIDGamePopupAds, Keys::Ok);
     }
-    int id = store.GetInt(Keys::IDGamePopupAds);
+    int id = store.GetIntInRange(Keys::IDGamePopupAds, 0, kTitles - 1, kTitles - 1);
     if (coverImage && id >= 0 && id < static_cast<int>(listCover.size())) coverImage->sprite = listCover[id];
     if (nameGameText && id >= 0 && id < static_cast<int>(listNameGame.size())) nameGameText->text = listNameGame[id];
     // The button keeps the title shown now, whatever the stored id becomes later.

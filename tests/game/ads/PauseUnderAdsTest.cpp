@@ -73,7 +73,7 @@ TEST_F(PauseUnderAdsTest, AnInterstitialShownOnEnteringALevelLeavesTheGunInItsSt
 // left to itself for half a minute.
 TEST_F(PauseUnderAdsTest, AnEndlessRunUnderAnInterstitialGoesOnFromWhereItWas) {
     for (GameType typeGame : {GameType::Shoot, GameType::Survival}) {
-        SCOPED_TRACE(ToInt(typeGame));
+        SCOPED_TRACE(DisplayName(typeGame));
         Player& gun = Play(typeGame, Keys::Endless);
         InterstitialReady();
         Seconds(1);
