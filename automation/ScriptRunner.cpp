@@ -6,6 +6,8 @@
 #include <optional>
 #include <sstream>
 
+#include <fmt/core.h>
+
 #include "engine/core/App.h"
 #include "engine/core/Camera.h"
 #include "engine/store/ProfileStore.h"
@@ -32,11 +34,8 @@ std::optional<float> ParseFloat(const std::string& s) {
     return v;
 }
 
-std::string FormatFloat(float v) {
-    std::ostringstream o;
-    o << v;
-    return o.str();
-}
+// As a stream prints it: six significant digits.
+std::string FormatFloat(float v) { return fmt::format("{:g}", v); }
 
 ScriptStatus Fail(std::string message) { return ScriptStatus::Fail(std::move(message)); }
 

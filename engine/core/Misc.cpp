@@ -2,7 +2,9 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <iostream>
+#include <random>
+
+#include <fmt/core.h>
 
 #include "engine/core/Input.h"
 #include "engine/core/LocalClock.h"
@@ -101,11 +103,10 @@ void Input::BeginFrame() {
     queue.erase(queue.begin(), queue.begin() + static_cast<long>(used));
 }
 
-void Log::Write(std::string_view level, std::string_view line) {
-    std::string text = std::string(level) + ": " + std::string(line);
-    if (echo) std::cerr << text << '\n';
-    lines.push_back(std::move(text));
+void Log::Write(LogLevel level, std::string_view line) {
+    lines.push_back(fmt::format("{}: {}", ToString(level), line));
     while (lines.size() > maxLines) lines.pop_front();
+    if (sink) sink(level, line);
 }
 
 bool Log::Contains(std::string_view text) const {
