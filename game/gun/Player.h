@@ -10,6 +10,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/net/RpcReceiver.h"
 #include "game/foundation/GameType.h"
 
 namespace vh {
@@ -21,9 +22,11 @@ class Rigidbody;
 class Text;
 class Transform;
 
-class Player : public Component {
+class Player : public Component, public RpcReceiver {
 public:
     enum class StatusPlayer : int { Nothing = 0, Start = 1, Playing = 2, End = 3 };
+
+    Player();
 
     // The gun's own transform (found at creation).
     Transform* myTransform = nullptr;
@@ -130,6 +133,12 @@ public:
     Routine Fire1();
     Routine Fire2();
     Routine Fire3();
+
+    // Online: announces the start slot this client's gun took and the player's name to the room,
+    // kept for later joiners.
+    void SetIDStartPositionAndSkin_RPC(int idStart, const std::string& name);
+    // Handler: this gun takes slot idStart of the room manager's list and shows the name.
+    void SetIDStartPositionAndSkin(int idNetwork, int idStart, std::string name);
 
     // The skin tier 0..4 of skinNumber (1-4, 5-7, 8-10, 11-13, 14-15).
     int SkinTier() const;

@@ -128,6 +128,8 @@ public:
     void Start() override;
     void Update() override;
 
+    // The animated dots of the waiting text.
+    std::string GetConnectingDots();
     // The start sequence "READY" / "START".
     Routine HandleStatusGameStart();
     // Fades in from black over `time` unscaled seconds.
@@ -145,6 +147,9 @@ private:
     void SpawnOfflineGun(GameType type);
     void ShowRecords(GameType type);
     void OfflineBackKey();
+    void OnlineBackKey();
+    void SearchingDisplay();
+    void CloseRoom();
     void EndlessDisplay();
     void LevelDisplay();
     void ShowHitPoints(Player& gun);
