@@ -54,7 +54,7 @@ struct GunTuning {
     Vector3 startPosition;
     Vector3 startRotation;     // Euler degrees
     Vector3 cameraOffset;      // world offset of the camera's start point from the gun at its start pose
-    float leftZ, rightZ;       // lanes of the climbing race
+    float leftZ = 0, rightZ = 0;  // lanes of the climbing race (the other game types have none)
 };
 
 // Game type 0..3.

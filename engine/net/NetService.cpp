@@ -8,7 +8,7 @@
 #include "engine/net/NetStreamed.h"
 #include "engine/net/NetworkView.h"
 #include "engine/net/RpcReceiver.h"
-#include "server/protocol/Protocol.h"
+#include "protocol/Protocol.h"
 
 namespace vh {
 

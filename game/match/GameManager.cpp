@@ -126,6 +126,8 @@ void GameManager::Update() {
         std::string mode = app().store().GetString(Keys::OfflineMode);
         if (mode == Keys::Endless) EndlessDisplay();
         else if (mode == Keys::Level) LevelDisplay();
+    } else {
+        OnlineDisplay();
     }
     StateMachine();
 }
@@ -220,8 +222,12 @@ void GameManager::StateMachine() {
                 onceTime1 = false;
             }
             break;
+        case StatusGame::Playing:
+            if (statusNetwork == StatusNetwork::Online) OnlinePlaying();
+            break;
         case StatusGame::End:
             if (onceTime2) {
+                StartRoutine(HandleStatusGameEnd());
                 ProfileStore& store = app().store();
                 store.SetInt(Keys::CountRateGame, store.GetInt(Keys::CountRateGame) + 1);
                 if (camera) camera->target.Reset();
