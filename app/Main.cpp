@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EmbeddedServerStarter.h"
 #include "automation/Bots.h"
 #include "automation/Demo.h"
 #include "automation/GamePrinters.h"
@@ -21,8 +22,8 @@
 #include "engine/ads/AdSystem.h"
 #include "engine/core/App.h"
 #include "engine/net/NetService.h"
-#include "engine/render/WindowLoop.h"
 #include "engine/net/NetSettings.h"
+#include "engine/render/WindowLoop.h"
 #include "engine/store/ProfileStore.h"
 #include "game/foundation/BuildSettings.h"
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     if (!settings) return Fail(settingsError);
     if (!o.servers.empty()) settings->servers = o.servers;
     vh::NetSettings netSettings;
+    netSettings.startLocalServer = vh::EmbeddedServerStarter();
     for (const std::string& server : settings->servers) {
         auto endpoint = vh::NetEndpoint::Parse(server);
         if (!endpoint) return Fail("--server: expected HOST:PORT, got '" + server + "'");
@@ -132,8 +134,7 @@ int main(int argc, char** argv) {
     vh::AddGamePrinters(runner);
     runner.setBot = [bots](bool on) { bots->on = on; };
     if (!o.script.empty()) {
-        std::string error;
-        if (!runner.Load(o.script == "-" ? std::cin : *scriptStream, error)) return Fail(error);
+        runner.Load(o.script == "-" ? std::cin : *scriptStream);
         if (!runner.RunPrelude()) return 1;
     }
 

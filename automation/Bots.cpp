@@ -212,19 +212,19 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Bot> MakeBot(int typeGame) {
+std::unique_ptr<Bot> MakeBot(GameType typeGame) {
     switch (typeGame) {
         case GameType::Shoot: return std::make_unique<ShootBot>();
         case GameType::Racing1: return std::make_unique<Racing1Bot>();
         case GameType::Survival: return std::make_unique<SurvivalBot>();
         case GameType::Racing2: return std::make_unique<Racing2Bot>();
-        default: return nullptr;
     }
+    return nullptr;
 }
 
 void BotSystem::SceneLoaded(Scene& scene) {
-    typeGame = GameType::IsOnlineScene(scene.name()) ? -1 : GameType::FromSceneName(scene.name());
-    bot = typeGame >= 0 ? MakeBot(typeGame) : nullptr;
+    auto gameplay = ParseGameplayScene(scene.name());
+    bot = gameplay && !gameplay->online ? MakeBot(gameplay->type) : nullptr;
 }
 
 void BotSystem::EndFrame(Scene& scene) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Math.h"
+#include "game/foundation/GameType.h"
 
 namespace vh {
 
@@ -24,8 +25,8 @@ protected:
     static bool TapWorld(Scene& scene, Vector3 world);
 };
 
-// Makes the bot of a game type 0..3.
-std::unique_ptr<Bot> MakeBot(int typeGame);
+// Makes the bot of a game type.
+std::unique_ptr<Bot> MakeBot(GameType typeGame);
 
 // Runs the right bot in every offline gameplay scene while it is on.
 class BotSystem : public EngineSystem {
@@ -36,7 +37,6 @@ public:
 
 private:
     std::unique_ptr<Bot> bot;
-    int typeGame = -1;
 };
 
 }  // namespace vh

@@ -21,10 +21,11 @@
 
 #include <enet/enet.h>
 
+#include "protocol/Messages.h"
+#include "protocol/Protocol.h"
+#include "protocol/Transport.h"
 #include "server/RoomServer.h"
 #include "server/ServerHost.h"
-#include "server/protocol/Messages.h"
-#include "server/protocol/Protocol.h"
 
 namespace {
 
@@ -331,7 +332,8 @@ server::ServerSettings BenchSettings() {
     server::ServerSettings settings;
     settings.bindAddress = "127.0.0.1";
     settings.port = 0;
-    settings.maxPeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    settings.maxPlayers = 4000;
+    settings.maxPeersPerAddress = ENET_PROTOCOL_MAXIMUM_PEER_ID;
     settings.maxRooms = 4000;
     settings.statusIntervalSeconds = 0;
     return settings;
@@ -413,7 +415,7 @@ int main(int argc, char** argv) {
         if (flag == "--seconds") relayLoad.seconds = std::atof(argv[i + 1]);
         if (flag == "--max-rooms") maxRooms = std::min(std::atoi(argv[i + 1]), ENET_PROTOCOL_MAXIMUM_PEER_ID / 2);
     }
-    vh::server::InitializeTransport();
+    vh::protocol::InitializeTransport();
     std::printf("Vornhelm room service on loopback, one relay thread each\n\n");
 
     int relayed = 2 * (relayLoad.streamHz + relayLoad.rpcHz);

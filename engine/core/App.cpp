@@ -83,9 +83,7 @@ void App::DoLoadScene(int buildIndex) {
     time.sceneLoadScaled = time.time;
     time.sceneLoadUnscaled = time.unscaledTime;
     for (auto& s : survivors) scene->Adopt(s);
-    ++scene->buildDepth;
-    sceneDefs[buildIndex].builder(*scene);
-    --scene->buildDepth;
+    scene->BuildAsleep([&] { sceneDefs[buildIndex].builder(*scene); });
     // Every object's Awake runs before any Start (Start runs in the next frame).
     auto roots = scene->Roots();
     for (auto& root : roots)
@@ -107,11 +105,10 @@ Ref<GameObject> App::PeekTemplate(std::string_view name) {
     if (!builder) return nullptr;
     CurrentScope scope(this);
     if (!limbo) limbo = std::make_unique<Scene>(*this, "(templates)", -1);
-    ++limbo->buildDepth;
-    GameObject& root = (*builder)(*limbo);
-    --limbo->buildDepth;
-    Ref<GameObject> ref(root);
-    limbo->DetachRoot(root);
+    GameObject* root = nullptr;
+    limbo->BuildAsleep([&] { root = &(*builder)(*limbo); });
+    Ref<GameObject> ref(*root);
+    limbo->DetachRoot(*root);
     return ref;
 }
 
@@ -122,10 +119,11 @@ void App::Step(float unscaledSeconds) {
     inFrame = true;
     float dt = unscaledSeconds < 0 ? options.frameTime : unscaledSeconds;
 
-    // 1. Time and the local clock.
+    // 1. Time and the local clock. A paused App's clocks stand still; the frame's real seconds
+    // still reach the systems (the ad on screen runs on them), and the time of day goes on.
     time.unscaledDeltaTime = dt;
-    time.deltaTime = dt * time.timeScale;
-    time.unscaledTime += dt;
+    time.deltaTime = isPaused ? 0 : dt * time.timeScale;
+    if (!isPaused) time.unscaledTime += dt;
     time.time += time.deltaTime;
     ++time.frameCount;
     clock.Advance(dt);
@@ -133,7 +131,11 @@ void App::Step(float unscaledSeconds) {
     // 2. Input injected since the last frame.
     input.BeginFrame();
 
-    if (scene) {
+    if (scene && isPaused) {
+        for (auto& s : systems) s->BeforeUpdate(*scene);
+        for (auto& s : systems) s->EndFrame(*scene);
+        scene->RunEndOfFrame();
+    } else if (scene) {
         // 3. Components that are ready get Start before anything else of theirs runs.
         scene->RunPendingStarts();
 
@@ -194,7 +196,9 @@ void App::Quit() {
 }
 
 void App::Pause(bool paused) {
+    if (paused == isPaused) return;
     CurrentScope scope(this);
+    isPaused = paused;
     if (scene) scene->BroadcastPause(paused);
 }
 

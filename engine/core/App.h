@@ -13,6 +13,9 @@
 //   6. Update, then routines, then LateUpdate (the camera follows after everything moved)
 //   7. systems' EndFrame (drawing, sound)
 //   8. end of frame: destruction, then a requested scene load
+// While the App is paused (it has lost the screen, as a phone's app does to a full-screen ad or
+// the home screen) a frame runs only steps 2, 5 and 7 and the end of frame: the game's clocks,
+// physics, components and routines stand still, so the game resumes where it was.
 #include <functional>
 #include <map>
 #include <memory>
@@ -84,7 +87,10 @@ public:
 
     // Quit as a player would: every component's OnApplicationQuit runs; quitRequested is set.
     void Quit();
+    // Pauses or resumes the App as the platform does when it loses or regains the screen; every
+    // component's OnApplicationPause hears each change.
     void Pause(bool paused);
+    bool paused() const { return isPaused; }
     // Opens a link with the system's handler (recorded; the window layer really opens it).
     void OpenURL(std::string_view url);
     std::function<void(const std::string&)> urlOpener;
@@ -145,6 +151,7 @@ private:
     std::unique_ptr<Scene> scene;
     std::unique_ptr<Scene> limbo;  // holds peeked templates
     int pendingLoad = -1;
+    bool isPaused = false;
     std::map<std::type_index, std::shared_ptr<void>> instances;
     std::map<std::type_index, std::shared_ptr<void>> services;
     std::vector<std::unique_ptr<EngineSystem>> systems;

@@ -8,7 +8,7 @@
 #include "engine/net/NetStreamed.h"
 #include "engine/net/NetworkView.h"
 #include "engine/net/RpcReceiver.h"
-#include "server/protocol/Protocol.h"
+#include "protocol/Protocol.h"
 
 namespace vh {
 
@@ -219,6 +219,7 @@ bool NetService::RpcValues(NetworkView& view, std::string_view name, RpcTarget t
 }
 
 void NetService::Dispatch(NetworkView& view, std::string_view name, const std::vector<Value>& args) {
+    if (rpcCheck && !rpcCheck(name, view.id, args)) return;
     bool ran = false;
     std::string expected;
     for (RpcReceiver* receiver : view.gameObject().GetComponents<RpcReceiver>()) {

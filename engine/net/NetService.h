@@ -5,6 +5,7 @@
 // streamed components at the stream rate, and hands the session's callbacks to every
 // NetCallbacks component of the active scene. One per App (NetService::Of); the NetSystem pumps
 // it once per frame, so everything arrives on the main thread between the frame's phases.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,6 +61,10 @@ public:
         return RpcValues(view, name, target, {ToValue(args)...});
     }
     bool RpcValues(NetworkView& view, std::string_view name, RpcTarget target, std::vector<Value> args);
+
+    // Runs before the handlers of every call, sent or received: false drops the call (the check
+    // says why in the log). Unset, every call goes to its handlers.
+    std::function<bool(std::string_view name, int viewId, const std::vector<Value>& args)> rpcCheck;
 
     // The live view with this id, or null.
     NetworkView* FindView(int viewId);

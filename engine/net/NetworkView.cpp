@@ -1,7 +1,7 @@
 #include "engine/net/NetworkView.h"
 
 #include "engine/core/App.h"
-#include "server/protocol/Protocol.h"
+#include "protocol/Protocol.h"
 
 namespace vh {
 

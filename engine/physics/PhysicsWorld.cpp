@@ -375,8 +375,13 @@ void PhysicsWorldImpl::ApplySettings(BodyEntry& b) {
 
 void PhysicsWorldImpl::SyncStandalone(ColliderEntry& c) {
     const Collider& collider = *c.collider;
-    ShapeKey key{collider.geometry(), collider.transform().lossyScale(), {}};
+    const Transform& t = collider.transform();
+    ColliderGeometry geometry = collider.geometry();
+    // The world pose and scale are as last synced unless the transform or one above it changed.
+    if (!c.dirty && t.worldVersion() == c.worldVersion && geometry == c.key.geometry) return;
+    ShapeKey key{geometry, t.lossyScale(), {}};
     Pose pose = ColliderPose(collider);
+    c.worldVersion = t.worldVersion();
     if (c.dirty || key != c.key) {
         BuildStandalone(c, key, pose);
         moved = true;

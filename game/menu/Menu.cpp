@@ -46,7 +46,7 @@ void Menu::Awake() {
     app().time.timeScale = 1;
     if (store.GetString(Keys::FirstPlayername).empty()) Show(panelEnterName);
     // The first level of every game type is always open.
-    for (int t = 0; t < GameType::Count; ++t) store.SetString(Keys::LevelMode(t, 0), Keys::Ok);
+    for (GameType t : kGameTypes) store.SetString(Keys::LevelMode(ToInt(t), 0), Keys::Ok);
     ShowTypeGame();
     if (store.GetString(Keys::FirstElo).empty()) {
         store.SetInt(Keys::Elo, 1000);
@@ -78,9 +78,9 @@ void Menu::Awake() {
 }
 
 void Menu::ShowTypeGame() {
-    int typeGame = StoredTypeGame(app().store());
-    SetText(nameTypeGame1, std::string(GameType::DisplayName(typeGame)));
-    SetText(numberTypeGame, std::to_string(typeGame + 1));
+    GameType type = StoredGameType(app().store());
+    SetText(nameTypeGame1, std::string(DisplayName(type)));
+    SetText(numberTypeGame, std::to_string(ToInt(type) + 1));
     std::string name = nameTypeGame1 ? nameTypeGame1->text : "";
     std::string number = numberTypeGame ? numberTypeGame->text : "";
     SetText(nameTypeGame2, name);
@@ -143,8 +143,8 @@ void Menu::UpdateSkinButtons() {
 
 void Menu::ChangeTypeGame() {
     ProfileStore& store = app().store();
-    int typeGame = StoredTypeGame(store) + 1;
-    store.SetInt(Keys::TypeGame, typeGame >= GameType::Count ? 0 : typeGame);
+    int typeGame = ToInt(StoredGameType(store)) + 1;
+    store.SetInt(Keys::TypeGame, typeGame >= kGameTypeCount ? 0 : typeGame);
     ShowTypeGame();
     if (selectLevel) selectLevel->HandleSelectLevelUI1();
     PlayClickRight();
@@ -208,13 +208,13 @@ void Menu::EnterGameplayOffline(int type) {
     ProfileStore& store = app().store();
     store.SetString(Keys::OfflineMode, type == 0 ? Keys::Level : Keys::Endless);
     if (auto& ad = AdManager::Instance()) ad->ShowInterstitialAd();
-    StartRoutine(TranstationEndScene(1, GameType::OfflineScene(StoredTypeGame(store))));
+    StartRoutine(TranstationEndScene(1, OfflineScene(StoredGameType(store))));
     PlayClickRight();
 }
 
 void Menu::EnterGameplayOnline(int size) {
     ProfileStore& store = app().store();
-    std::string scene = GameType::OnlineScene(StoredTypeGame(store));
+    std::string scene = OnlineScene(StoredGameType(store));
     // A build without the online scenes refuses instead of fading into a scene that never comes.
     if (app().SceneIndex(scene) < 0) {
         app().log.Warn("online play is not in this build: no scene " + scene);

@@ -11,14 +11,14 @@
 namespace vh {
 
 namespace {
-int TypeGame() { return StoredTypeGame(App::Current().store()); }
+int TypeGame() { return ToInt(StoredGameType(App::Current().store())); }
 }  // namespace
 
 void SelectLevel::Start() { HandleSelectLevelUI1(); }
 
 void SelectLevel::HandleSelectLevelUI1() {
     CountUnlocked();
-    page = (StoredCurrentLevel(app().store(), TypeGame()) + 1) / kLevelsPerPage;
+    page = (StoredCurrentLevel(app().store(), StoredGameType(app().store())) + 1) / kLevelsPerPage;
     RebuildCells();
     RebuildPaging();
 }

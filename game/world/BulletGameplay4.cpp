@@ -17,7 +17,7 @@ void BulletGameplay4::OnTriggerEnter(Collider& other) {
     if (!gun || !gun->isMainPlayer) return;
     gun->bullets += 1;
     taken = true;
-    if (!GameType::IsOnlineScene(scene().name())) scene().Destroy(gameObject());
+    if (!IsOnlineScene(scene().name())) scene().Destroy(gameObject());
     if (auto& sound = SoundManager::Instance()) sound->PlaySoundCoin();
 }
 

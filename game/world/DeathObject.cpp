@@ -9,7 +9,7 @@ namespace vh {
 void DeathObject::OnCollisionEnter(const Collision& collision) {
     GameObject* other = collision.gameObject;
     if (!other || !other->CompareTag("Player")) return;
-    if (GameType::IsOnlineScene(scene().name())) return;
+    if (IsOnlineScene(scene().name())) return;
     if (auto* gun = other->GetComponent<Player>()) gun->statusPlayer = Player::StatusPlayer::End;
 }
 

@@ -9,7 +9,7 @@ void ParentBullet::Awake() { myTransform = &transform(); }
 
 void ParentBullet::Update() {
     if (myTransform->childCount() > 0) return;
-    if (!GameType::IsOnlineScene(scene().name())) scene().Destroy(gameObject());
+    if (!IsOnlineScene(scene().name())) scene().Destroy(gameObject());
 }
 
 }  // namespace vh

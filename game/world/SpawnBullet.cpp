@@ -39,7 +39,7 @@ SpawnBullet::Step SpawnBullet::StepOf(int level) {
 void SpawnBullet::Awake() { Instance() = this; }
 
 void SpawnBullet::Update() {
-    if (GameType::IsOnlineScene(scene().name())) return;
+    if (IsOnlineScene(scene().name())) return;
     if (onceTimeCreateGoal && mainPlayer && app().store().GetString(Keys::OfflineMode) == Keys::Level) {
         PlaceGoal();
         onceTimeCreateGoal = false;

@@ -46,6 +46,7 @@ struct ColliderEntry {
     bool dirty = true;            // the shape is built at the next sync
     ShapeKey key;                 // as built
     Pose pose;                    // standalone: world pose as last synced
+    unsigned worldVersion = 0;    // standalone: its transform's world version when last synced
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // standalone only
 

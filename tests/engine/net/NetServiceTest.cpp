@@ -10,8 +10,8 @@
 #include "engine/net/NetSystem.h"
 #include "engine/net/NetworkView.h"
 #include "engine/net/RpcReceiver.h"
-#include "server/protocol/Protocol.h"
-#include "tests/server/Loopback.h"
+#include "protocol/Protocol.h"
+#include "tests/engine/net/NetTestBed.h"
 
 namespace vh::test {
 namespace {
@@ -168,7 +168,7 @@ protected:
         return c.net().Spawn(name, position, Quaternion::Identity(), roomObject);
     }
 
-    Loopback loop;
+    NetTestBed loop;
     std::vector<std::unique_ptr<Client>> clients;
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 // A headless game with helpers for the menu scene: its controller, the clicks the sound manager
 // played, and stepping until a scene change.
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -21,7 +20,7 @@ protected:
     MenuFixture() {
         app.clock.Set(12, 0, 0);
         LocalAdNetworkSettings settings;
-        settings.latency = std::chrono::hours(1);
+        settings.latency = 3600;
         AdSystem::Of(app)->SetService(std::make_shared<LocalAdNetwork>(settings));
     }
 

@@ -32,7 +32,7 @@ protected:
                                 Keys::Coin, Keys::Elo, Keys::ResultElo, Keys::CountRateGame, Keys::SizeRoom,
                                 Keys::VideoAdRewarded, Keys::BestScore1, Keys::BestScore2})
             store().SetInt(key, value);
-        for (int t = 0; t < GameType::Count; ++t) store().SetInt(Keys::CurrentLevel(t), value);
+        for (GameType t : kGameTypes) store().SetInt(Keys::CurrentLevel(ToInt(t)), value);
         for (int s = 0; s < kSkinCount; ++s) store().SetInt(Keys::TimeIDTry(s), value);
     }
     std::string TryLabel() { return menu().buttonTry->transform().GetChild(0).gameObject().GetComponent<Text>()->text; }
@@ -98,11 +98,11 @@ TEST_F(StoredValuesTest, ExtremeStoredIntegersReadAsTheirDefaultsOnEveryScreen) 
 
 TEST_F(StoredValuesTest, ExtremeStoredIntegersPlayEveryGameTypeFromItsFirstLevel) {
     for (int value : kExtremes) {
-        for (int type = 0; type < GameType::Count; ++type) {
-            SCOPED_TRACE("stored " + std::to_string(value) + ", game type " + std::to_string(type));
+        for (GameType type : kGameTypes) {
+            SCOPED_TRACE("stored " + std::to_string(value) + ", game type " + std::to_string(ToInt(type)));
             Damage(value);
             store().SetString(Keys::OfflineMode, Keys::Level);
-            Load(GameType::OfflineScene(type));
+            Load(OfflineScene(type));
             GameManager& manager = *GameManager::Instance();
             ASSERT_TRUE(manager.mainPlayer);
             EXPECT_EQ(manager.idSkin, 0);
