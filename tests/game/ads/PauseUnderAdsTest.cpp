@@ -72,8 +72,8 @@ TEST_F(PauseUnderAdsTest, AnInterstitialShownOnEnteringALevelLeavesTheGunInItsSt
 // The shooting targets fire back and the survival attackers close in: either would end a run
 // left to itself for half a minute.
 TEST_F(PauseUnderAdsTest, AnEndlessRunUnderAnInterstitialGoesOnFromWhereItWas) {
-    for (int typeGame : {GameType::Shoot, GameType::Survival}) {
-        SCOPED_TRACE(typeGame);
+    for (GameType typeGame : {GameType::Shoot, GameType::Survival}) {
+        SCOPED_TRACE(ToInt(typeGame));
         Player& gun = Play(typeGame, Keys::Endless);
         InterstitialReady();
         Seconds(1);
