@@ -359,10 +359,10 @@ void Player::EndOfRun() {
     ProfileStore& store = app().store();
     if (isGameplay1 || isGameplay3) coin = score / (isGameplay1 ? 8 : 4);
     else coin = Mathf::Truncate(distance) / 10;
-    store.SetInt(Keys::Coin, store.GetInt(Keys::Coin) + coin);
+    AddCoin(store, coin);
     if (!IsOnline()) {
         ResultPanel();
-        store.SetInt(Keys::CountRateGame, store.GetInt(Keys::CountRateGame) + 1);
+        CountFinishedRun(store);
         if (auto& ad = AdManager::Instance()) ad->ShowInterstitialAd();
     }
     onceTime4 = false;
