@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/EmbeddedServerStarter.h"
+#include "app/QuitOnSignal.h"
 #include "automation/Bots.h"
 #include "automation/Demo.h"
 #include "automation/GamePrinters.h"
@@ -21,8 +23,8 @@
 #include "engine/ads/AdSystem.h"
 #include "engine/core/App.h"
 #include "engine/net/NetService.h"
-#include "engine/render/WindowLoop.h"
 #include "engine/net/NetSettings.h"
+#include "engine/render/WindowLoop.h"
 #include "engine/store/ProfileStore.h"
 #include "game/foundation/BuildSettings.h"
 
@@ -92,6 +94,7 @@ int main(int argc, char** argv) {
     if (!settings) return Fail(settingsError);
     if (!o.servers.empty()) settings->servers = o.servers;
     vh::NetSettings netSettings;
+    netSettings.startLocalServer = vh::EmbeddedServerStarter();
     for (const std::string& server : settings->servers) {
         auto endpoint = vh::NetEndpoint::Parse(server);
         if (!endpoint) return Fail("--server: expected HOST:PORT, got '" + server + "'");
@@ -119,11 +122,12 @@ int main(int argc, char** argv) {
     app.SetService(std::make_shared<vh::BuildSettings>(*settings));
     if (clock) app.clock.Set((*clock)[0], (*clock)[1], (*clock)[2]);
     vh::InstallEngine(app);
-    vh::NetService::Of(app).Configure(netSettings);
+    app.Service<vh::NetService>().Configure(netSettings);
     auto botSystem = std::make_unique<vh::BotSystem>();
     vh::BotSystem* bots = botSystem.get();
     bots->on = o.bot;
     app.Install(std::move(botSystem));
+    app.Install(std::make_unique<vh::QuitOnSignal>());
     vh::RegisterContent(app);
 
     if (!o.scene.empty() && app.SceneIndex(o.scene) < 0) return Fail("unknown scene '" + o.scene + "'");
@@ -132,8 +136,7 @@ int main(int argc, char** argv) {
     vh::AddGamePrinters(runner);
     runner.setBot = [bots](bool on) { bots->on = on; };
     if (!o.script.empty()) {
-        std::string error;
-        if (!runner.Load(o.script == "-" ? std::cin : *scriptStream, error)) return Fail(error);
+        runner.Load(o.script == "-" ? std::cin : *scriptStream);
         if (!runner.RunPrelude()) return 1;
     }
 
@@ -153,7 +156,7 @@ int main(int argc, char** argv) {
             return vh::kNoDisplayExitCode;
         }
         // In a window the player closes the ads; a script plays them as it does headless.
-        if (o.script.empty()) vh::AdSystem::Of(app)->SetInteractive(true);
+        if (o.script.empty()) app.FindService<vh::AdSystem>()->SetInteractive(true);
         runner.stepFrame = [&window] { window->Frame(); };
         runner.screenshot = [&window](const std::string& path) {
             window->RequestScreenshot(path);

@@ -29,11 +29,11 @@ void PrepareBotApp(App& app, const BuildSettings& settings) {
     RegisterContent(app);
 }
 
-RunResult PlayRun(App& app, int typeGame, const std::string& mode, float limit,
+RunResult PlayRun(App& app, GameType typeGame, const std::string& mode, float limit,
                   const std::function<void(const Player& gun, float seconds)>& everySecond) {
-    app.store().SetInt(Keys::TypeGame, typeGame);
+    app.store().SetInt(Keys::TypeGame, ToInt(typeGame));
     app.store().SetString(Keys::OfflineMode, mode);
-    app.LoadScene(GameType::OfflineScene(typeGame));
+    app.LoadScene(OfflineScene(typeGame));
 
     RunResult result;
     // The limit counts unscaled time, so that a run left paused still stops.

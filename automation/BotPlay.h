@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "game/foundation/GameType.h"
+
 namespace vh {
 
 class App;
@@ -25,7 +27,7 @@ struct RunResult {
 // type and mode as the menu does, loads the scene and steps until the gun's run ends (then lets
 // the end panel come up) or `limit` seconds pass. `everySecond` is called after each whole second
 // of play with the gun.
-RunResult PlayRun(App& app, int typeGame, const std::string& mode, float limit,
+RunResult PlayRun(App& app, GameType typeGame, const std::string& mode, float limit,
                   const std::function<void(const Player& gun, float seconds)>& everySecond = {});
 
 }  // namespace vh

@@ -1,10 +1,11 @@
 #pragma once
-// Bots that play each game type offline as a player would: they read only what a player can see
+// Bots that play each game type, offline and online, as a player would: they read only what a player can see
 // (the positions of visible objects and the gun's pose) and act only through taps.
 #include <memory>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Math.h"
+#include "game/foundation/GameType.h"
 
 namespace vh {
 
@@ -24,10 +25,10 @@ protected:
     static bool TapWorld(Scene& scene, Vector3 world);
 };
 
-// Makes the bot of a game type 0..3.
-std::unique_ptr<Bot> MakeBot(int typeGame);
+// Makes the bot of a game type.
+std::unique_ptr<Bot> MakeBot(GameType typeGame);
 
-// Runs the right bot in every offline gameplay scene while it is on.
+// Runs the right bot in every gameplay scene while it is on.
 class BotSystem : public EngineSystem {
 public:
     bool on = false;
@@ -36,7 +37,6 @@ public:
 
 private:
     std::unique_ptr<Bot> bot;
-    int typeGame = -1;
 };
 
 }  // namespace vh

@@ -17,7 +17,7 @@ namespace {
 // Seconds a run may take before the demo gives up on it.
 constexpr float kLimit = 180;
 
-std::string Progress(int typeGame, const Player& gun, float seconds) {
+std::string Progress(GameType typeGame, const Player& gun, float seconds) {
     char line[160];
     if (typeGame == GameType::Racing1 || typeGame == GameType::Racing2)
         std::snprintf(line, sizeof line, "  %5.1f s  distance %.1f M", seconds, gun.distance);
@@ -32,17 +32,17 @@ std::string Progress(int typeGame, const Player& gun, float seconds) {
 
 int RunBotDemo(const BuildSettings& settings, unsigned long seed, std::ostream& out) {
     int lost = 0;
-    for (int t = 0; t < GameType::Count; ++t) {
+    for (GameType t : kGameTypes) {
         AppOptions options;
-        options.seed = seed + static_cast<unsigned long>(t);
+        options.seed = seed + static_cast<unsigned long>(ToInt(t));
         App app(options);  // an in-memory profile: fresh, and gone after the run
         PrepareBotApp(app, settings);
 
-        out << GameType::DisplayName(t) << ", level 1:" << std::endl;
+        out << DisplayName(t) << ", level 1:" << std::endl;
         RunResult run = PlayRun(app, t, Keys::Level, kLimit, [&](const Player& gun, float seconds) {
             out << Progress(t, gun, seconds) << std::endl;
         });
-        bool unlocked = app.store().GetString(Keys::LevelMode(t, 1)) == Keys::Ok;
+        bool unlocked = app.store().GetString(Keys::LevelMode(ToInt(t), 1)) == Keys::Ok;
         char summary[160];
         if (run.ended)
             std::snprintf(summary, sizeof summary, "  result: %s in %.1f s, %d coins, level 2 %s",

@@ -3,7 +3,11 @@
 #include <ostream>
 
 #include "automation/ScriptRunner.h"
+#include "engine/ads/AdSystem.h"
+#include "engine/ads/LocalAdNetwork.h"
 #include "engine/core/App.h"
+#include "engine/store/ProfileStore.h"
+#include "game/foundation/ProfileKeys.h"
 #include "game/gun/Player.h"
 #include "game/match/GameManager.h"
 
@@ -28,6 +32,15 @@ const char* Name(GameManager::StatusGame s) {
         case GameManager::StatusGame::Start: return "Start";
         case GameManager::StatusGame::Playing: return "Playing";
         case GameManager::StatusGame::End: return "End";
+    }
+    return "?";
+}
+
+const char* Name(ShowingAd s) {
+    switch (s) {
+        case ShowingAd::None: return "None";
+        case ShowingAd::Interstitial: return "Interstitial";
+        case ShowingAd::RewardedVideo: return "RewardedVideo";
     }
     return "?";
 }
@@ -63,6 +76,15 @@ void AddGamePrinters(ScriptRunner& runner) {
             << "game win: " << (gm->isWin ? "true" : "false") << std::endl
             << "game maxScore: " << gm->maxScore << std::endl
             << "game roadDistance: " << gm->roadDistance << std::endl;
+    });
+    // The frame and what the ads are doing: the stored load flags and the full-screen ad on screen.
+    runner.AddPrinter("ads", [](App& app, std::ostream& out) {
+        const AdSystem* ads = app.FindService<AdSystem>();
+        const LocalAdNetwork* local = ads ? ads->LocalNetwork() : nullptr;
+        out << "ads frame: " << app.time.frameCount << std::endl
+            << "ads interstitial: " << app.store().GetString(Keys::RequestAds) << std::endl
+            << "ads rewarded: " << app.store().GetString(Keys::RequestRewardAds) << std::endl
+            << "ads showing: " << (local ? Name(local->Presentation().showing) : "None") << std::endl;
     });
 }
 

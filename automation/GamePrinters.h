@@ -1,5 +1,5 @@
 #pragma once
-// The script runner's game subjects: "print gun" and "print game".
+// The script runner's game subjects: "print gun", "print game" and "print ads".
 namespace vh {
 class ScriptRunner;
 void AddGamePrinters(ScriptRunner& runner);

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/App.h"
@@ -13,15 +15,21 @@ namespace vh {
 
 namespace {
 
-bool ParseInt(const std::string& s, int& v) {
+// The argument count of a command whose last argument is free text.
+constexpr size_t kAnyCount = std::numeric_limits<size_t>::max();
+
+std::optional<int> ParseInt(const std::string& s) {
+    int v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size();
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
 }
 
-bool ParseFloat(const std::string& s, float& v) {
+std::optional<float> ParseFloat(const std::string& s) {
     char* end = nullptr;
-    v = std::strtof(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(v);
+    float v = std::strtof(s.c_str(), &end);
+    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
 std::string FormatFloat(float v) {
@@ -30,20 +38,54 @@ std::string FormatFloat(float v) {
     return o.str();
 }
 
+ScriptStatus Fail(std::string message) { return ScriptStatus::Fail(std::move(message)); }
+
 }  // namespace
 
-ScriptRunner::ScriptRunner(App& app, std::ostream& out) : app(app), out(out) {}
+ScriptRunner::ScriptRunner(App& app, std::ostream& out) : app(app), out(out) {
+    using Run = ScriptStatus (ScriptRunner::*)(const ScriptLine&);
+    auto add = [this](const char* name, const char* usage, size_t minArgs, size_t maxArgs, Run run,
+                      bool prelude = false) {
+        AddCommand(name, {usage, minArgs, maxArgs, [this, run](const ScriptLine& line) { return (this->*run)(line); },
+                          prelude});
+    };
+    add("frames", "frames N", 1, 1, &ScriptRunner::Frames);
+    add("seconds", "seconds S", 1, 1, &ScriptRunner::Seconds);
+    add("until-scene", "until-scene NAME [S]", 1, 2, &ScriptRunner::Until);
+    add("until-active", "until-active NAME [S]", 1, 2, &ScriptRunner::Until);
+    add("tap", "tap X Y", 2, 2, &ScriptRunner::Pointer);
+    add("down", "down X Y", 2, 2, &ScriptRunner::Pointer);
+    add("move", "move X Y", 2, 2, &ScriptRunner::Pointer);
+    add("up", "up", 0, 0, &ScriptRunner::Up);
+    add("tap-world", "tap-world NAME", 1, 1, &ScriptRunner::TapWorld);
+    add("click", "click NAME", 1, 1, &ScriptRunner::Click);
+    add("type", "type NAME TEXT", 1, kAnyCount, &ScriptRunner::Type);
+    add("back", "back", 0, 0, &ScriptRunner::Back);
+    add("bot", "bot on|off", 1, 1, &ScriptRunner::Bot);
+    add("quit", "quit", 0, 0, &ScriptRunner::Quit);
+    add("screenshot", "screenshot FILE", 1, 1, &ScriptRunner::Screenshot);
+    add("set", "set store int|float|string KEY VALUE", 4, 4, &ScriptRunner::Set, true);
+    add("print", "print WHAT", 1, kAnyCount, &ScriptRunner::Print);
+    AddBuiltinPrintSubjects();
+}
 
-void ScriptRunner::AddPrinter(const std::string& subject, Printer printer) { printers[subject] = std::move(printer); }
+void ScriptRunner::AddCommand(const std::string& name, Command command) { commands[name] = std::move(command); }
 
-bool ScriptRunner::Load(std::istream& in, std::string& error) {
+void ScriptRunner::AddPrinter(const std::string& subject, Printer printer) {
+    printSubjects[subject] = {0, [printer = std::move(printer)](App& app, std::ostream& out, const ScriptLine&) {
+                                  printer(app, out);
+                                  return ScriptStatus::Ok();
+                              }};
+}
+
+void ScriptRunner::Load(std::istream& in) {
     std::string text;
     int number = 0;
     while (std::getline(in, text)) {
         ++number;
         if (size_t hash = text.find('#'); hash != std::string::npos) text.resize(hash);
         std::istringstream words(text);
-        Line line{number, {}, {}};
+        ScriptLine line{number, {}, {}};
         for (std::string w; words >> w;) line.words.push_back(w);
         if (line.words.empty()) continue;
         // "type NAME TEXT": the text is everything after the name, spaces included.
@@ -56,35 +98,38 @@ bool ScriptRunner::Load(std::istream& in, std::string& error) {
         }
         lines.push_back(std::move(line));
     }
-    (void)error;
-    return true;
 }
 
-bool ScriptRunner::IsStep(const Line& line) const { return line.words[0] != "set"; }
+bool ScriptRunner::IsPrelude(const ScriptLine& line) const {
+    auto it = commands.find(line.words[0]);
+    return it != commands.end() && it->second.prelude;
+}
 
 bool ScriptRunner::quitRequested() const { return app.quitRequested; }
 
-bool ScriptRunner::RunPrelude() {
-    for (; next < lines.size() && !IsStep(lines[next]); ++next) {
-        std::string error;
-        if (!Execute(lines[next], error)) {
-            out << "error: line " << lines[next].number << ": " << error << std::endl;
+bool ScriptRunner::RunPrelude() { return RunLines(true); }
+
+bool ScriptRunner::Run() { return RunLines(false); }
+
+bool ScriptRunner::RunLines(bool preludeOnly) {
+    for (; next < lines.size(); ++next) {
+        if (preludeOnly ? !IsPrelude(lines[next]) : app.quitRequested) return true;
+        if (ScriptStatus status = Execute(lines[next]); !status.ok()) {
+            out << "error: line " << lines[next].number << ": " << status.error << std::endl;
             return false;
         }
     }
     return true;
 }
 
-bool ScriptRunner::Run() {
-    for (; next < lines.size(); ++next) {
-        if (app.quitRequested) return true;
-        std::string error;
-        if (!Execute(lines[next], error)) {
-            out << "error: line " << lines[next].number << ": " << error << std::endl;
-            return false;
-        }
-    }
-    return true;
+ScriptStatus ScriptRunner::Execute(const ScriptLine& line) {
+    app.MakeCurrent();
+    auto it = commands.find(line.words[0]);
+    if (it == commands.end()) return Fail("unknown command '" + line.words[0] + "'");
+    const Command& command = it->second;
+    size_t args = line.words.size() - 1;
+    if (args < command.minArgs || args > command.maxArgs) return Fail("usage: " + command.usage);
+    return command.run(line);
 }
 
 void ScriptRunner::StepFrames(int frames) {
@@ -103,175 +148,250 @@ bool ScriptRunner::DeliverInFrame(const std::function<bool()>& action) {
     return done;
 }
 
-bool ScriptRunner::Execute(const Line& line, std::string& error) {
-    app.MakeCurrent();
-    const auto& w = line.words;
-    const std::string& cmd = w[0];
-    auto need = [&](size_t n, const char* usage) {
-        if (w.size() == n) return true;
-        error = std::string("usage: ") + usage;
-        return false;
-    };
-    // Script coordinates (top-left origin, reference pixels) to screen pixels.
-    auto point = [&](const std::string& xs, const std::string& ys, Vector2& p) {
-        float x, y;
-        if (!ParseFloat(xs, x) || !ParseFloat(ys, y)) {
-            error = "coordinates must be numbers";
-            return false;
-        }
-        p = {x * app.screenWidth / 1280.0f, (720.0f - y) * app.screenHeight / 720.0f};
-        return true;
-    };
-    Scene* scene = app.activeScene();
-    auto findActive = [&](const std::string& name) -> GameObject* { return scene ? scene->Find(name) : nullptr; };
+namespace {
 
-    if (cmd == "frames") {
-        int n;
-        if (!need(2, "frames N")) return false;
-        if (!ParseInt(w[1], n) || n < 0) return error = "frames N: N must be a whole number", false;
-        StepFrames(n);
-    } else if (cmd == "seconds") {
-        float s;
-        if (!need(2, "seconds S")) return false;
-        if (!ParseFloat(w[1], s) || s < 0) return error = "seconds S: S must be a number", false;
-        StepFrames(static_cast<int>(std::lround(s / app.options.frameTime)));
-    } else if (cmd == "until-scene" || cmd == "until-active") {
-        if (w.size() < 2 || w.size() > 3) return error = "usage: " + cmd + " NAME [S]", false;
-        float limit = 10;
-        if (w.size() == 3 && (!ParseFloat(w[2], limit) || limit < 0))
-            return error = cmd + ": S must be a number", false;
-        bool sceneWanted = cmd == "until-scene";
-        auto reached = [&] {
-            Scene* now = app.activeScene();
-            return now && (sceneWanted ? now->name() == w[1] : now->Find(w[1]) != nullptr);
-        };
-        int frames = static_cast<int>(std::lround(limit / app.options.frameTime));
-        for (int i = 0; i < frames && !app.quitRequested && !reached(); ++i) StepFrames(1);
-        if (!reached()) {
-            error = sceneWanted ? "scene " + w[1] + " not reached" : "no active object named " + w[1];
-            return error += " within " + FormatFloat(limit) + " s", false;
-        }
-        // A player first sees a scene after its first frame, once its objects have started.
-        if (sceneWanted && app.time.unscaledTime == app.time.sceneLoadUnscaled) StepFrames(1);
-    } else if (cmd == "tap" || cmd == "down" || cmd == "move") {
-        Vector2 p;
-        if (!need(3, (cmd + " X Y").c_str()) || !point(w[1], w[2], p)) return false;
-        if (cmd == "tap") {
-            app.input.PressPointer(p);
-            app.input.ReleasePointer();
-            StepFrames(2);
-        } else if (cmd == "down") {
-            app.input.PressPointer(p);
-            StepFrames(1);
-        } else {
-            app.input.MovePointer(p);
-            StepFrames(1);
-        }
-    } else if (cmd == "up") {
-        app.input.ReleasePointer();
-        StepFrames(1);
-    } else if (cmd == "tap-world") {
-        if (!need(2, "tap-world NAME")) return false;
-        GameObject* o = findActive(w[1]);
-        if (!o) return error = "no active object named " + w[1], false;
-        Camera* cam = Camera::main();
-        if (!cam) return error = "the scene has no main camera", false;
-        Vector3 s = cam->WorldToScreenPoint(o->transform().position());
-        if (s.z <= 0) return error = w[1] + " is behind the camera", false;
-        app.input.PressPointer({s.x, s.y});
+GameObject* FindActive(App& app, const std::string& name) {
+    Scene* scene = app.activeScene();
+    return scene ? scene->Find(name) : nullptr;
+}
+
+}  // namespace
+
+ScriptStatus ScriptRunner::Frames(const ScriptLine& line) {
+    std::optional<int> n = ParseInt(line.words[1]);
+    if (!n || *n < 0) return Fail("frames N: N must be a whole number");
+    StepFrames(*n);
+    return ScriptStatus::Ok();
+}
+
+ScriptStatus ScriptRunner::Seconds(const ScriptLine& line) {
+    std::optional<float> s = ParseFloat(line.words[1]);
+    if (!s || *s < 0) return Fail("seconds S: S must be a number");
+    StepFrames(static_cast<int>(std::lround(*s / app.options.frameTime)));
+    return ScriptStatus::Ok();
+}
+
+// "until-scene NAME [S]" and "until-active NAME [S]": steps until it holds, at most S seconds (10).
+ScriptStatus ScriptRunner::Until(const ScriptLine& line) {
+    const auto& w = line.words;
+    float limit = 10;
+    if (w.size() == 3) {
+        std::optional<float> s = ParseFloat(w[2]);
+        if (!s || *s < 0) return Fail(w[0] + ": S must be a number");
+        limit = *s;
+    }
+    bool sceneWanted = w[0] == "until-scene";
+    auto reached = [&] {
+        Scene* now = app.activeScene();
+        return now && (sceneWanted ? now->name() == w[1] : now->Find(w[1]) != nullptr);
+    };
+    int frames = static_cast<int>(std::lround(limit / app.options.frameTime));
+    for (int i = 0; i < frames && !app.quitRequested && !reached(); ++i) StepFrames(1);
+    if (!reached())
+        return Fail((sceneWanted ? "scene " + w[1] + " not reached" : "no active object named " + w[1]) + " within " +
+                    FormatFloat(limit) + " s");
+    // A player first sees a scene after its first frame, once its objects have started.
+    if (sceneWanted && app.time.unscaledTime == app.time.sceneLoadUnscaled) StepFrames(1);
+    return ScriptStatus::Ok();
+}
+
+// "tap X Y", "down X Y", "move X Y": the primary pointer at script coordinates.
+ScriptStatus ScriptRunner::Pointer(const ScriptLine& line) {
+    const auto& w = line.words;
+    std::optional<float> x = ParseFloat(w[1]), y = ParseFloat(w[2]);
+    if (!x || !y) return Fail("coordinates must be numbers");
+    // Script coordinates (top-left origin, reference pixels) to screen pixels.
+    Vector2 p{*x * app.screenWidth / 1280.0f, (720.0f - *y) * app.screenHeight / 720.0f};
+    if (w[0] == "tap") {
+        app.input.PressPointer(p);
         app.input.ReleasePointer();
         StepFrames(2);
-    } else if (cmd == "click") {
-        if (!need(2, "click NAME")) return false;
-        GameObject* o = findActive(w[1]);
-        if (!o) return error = "no active button named " + w[1], false;
-        Button* b = o->GetComponent<Button>();
-        if (!b) return error = w[1] + " is not a button", false;
-        if (!DeliverInFrame([b] { return b->Click(); }))
-            return error = "button " + w[1] + " is not interactable", false;
+    } else if (w[0] == "down") {
+        app.input.PressPointer(p);
         StepFrames(1);
-    } else if (cmd == "type") {
-        if (w.size() < 2) return error = "usage: type NAME TEXT", false;
-        GameObject* o = findActive(w[1]);
-        InputField* f = o ? o->GetComponent<InputField>() : nullptr;
-        if (!f) return error = "no active input field named " + w[1], false;
-        f->SetText(line.rest);
-        DeliverInFrame([f] {
-            if (f->onEndEdit) f->onEndEdit(f->text);
-            return true;
-        });
-        StepFrames(1);
-    } else if (cmd == "back") {
-        app.input.PressBack();
-        StepFrames(1);
-    } else if (cmd == "bot") {
-        if (!need(2, "bot on|off") || (w[1] != "on" && w[1] != "off")) return error = "usage: bot on|off", false;
-        if (!setBot) return error = "no bot in this build", false;
-        setBot(w[1] == "on");
-    } else if (cmd == "quit") {
-        if (beforeQuit) beforeQuit();
-        app.Quit();
-    } else if (cmd == "screenshot") {
-        if (!need(2, "screenshot FILE")) return false;
-        if (!screenshot) return error = "screenshots need a window (run without --headless)", false;
-        if (!screenshot(w[1])) return error = "could not write " + w[1], false;
-    } else if (cmd == "set") {
-        if (w.size() != 5 || w[1] != "store") return error = "usage: set store int|float|string KEY VALUE", false;
-        const std::string& key = w[3];
-        if (w[2] == "int") {
-            int v;
-            if (!ParseInt(w[4], v)) return error = "set store int: VALUE must be a whole number", false;
-            app.store().SetInt(key, v);
-        } else if (w[2] == "float") {
-            float v;
-            if (!ParseFloat(w[4], v)) return error = "set store float: VALUE must be a number", false;
-            app.store().SetFloat(key, v);
-        } else if (w[2] == "string") {
-            app.store().SetString(key, w[4]);
-        } else {
-            return error = "usage: set store int|float|string KEY VALUE", false;
-        }
-    } else if (cmd == "print") {
-        if (w.size() < 2) return error = "usage: print WHAT", false;
-        const std::string& what = w[1];
-        if (what == "scene" && w.size() == 2) {
-            out << "scene: " << (scene ? scene->name() : "") << std::endl;
-        } else if (what == "timescale" && w.size() == 2) {
-            out << "timescale: " << FormatFloat(app.time.timeScale) << std::endl;
-        } else if (what == "text" && w.size() == 3) {
-            GameObject* o = findActive(w[2]);
-            Text* t = o ? o->GetComponentInChildren<Text>() : nullptr;
-            if (!t) return error = "no active text named " + w[2], false;
-            out << w[2] << ": " << t->text << std::endl;
-        } else if (what == "active" && w.size() == 3) {
-            out << w[2] << ": " << (findActive(w[2]) ? "true" : "false") << std::endl;
-        } else if (what == "store" && w.size() == 4) {
-            const std::string& key = w[3];
-            if (w[2] == "int") out << key << ": " << app.store().GetInt(key) << std::endl;
-            else if (w[2] == "float") out << key << ": " << FormatFloat(app.store().GetFloat(key)) << std::endl;
-            else if (w[2] == "string") out << key << ": " << app.store().GetString(key) << std::endl;
-            else return error = "usage: print store int|float|string KEY", false;
-        } else if (what == "count" && w.size() == 3) {
-            out << "count " << w[2] << ": " << (scene ? scene->FindGameObjectsWithTag(w[2]).size() : 0) << std::endl;
-        } else if (what == "position" && w.size() == 3) {
-            GameObject* o = findActive(w[2]);
-            if (!o) return error = "no active object named " + w[2], false;
-            Vector3 p = o->transform().position();
-            out << w[2] << ": " << FormatFloat(p.x) << " " << FormatFloat(p.y) << " " << FormatFloat(p.z) << std::endl;
-        } else if (what == "buttons" && w.size() == 2) {
-            if (scene)
-                for (Button* b : scene->FindObjectsOfType<Button>())
-                    out << b->gameObject().name << ": \"" << b->Label() << "\" " << (b->interactable ? "interactable" : "not interactable") << std::endl;
-        } else if (auto it = printers.find(what); it != printers.end() && w.size() == 2) {
-            it->second(app, out);
-        } else {
-            return error = "cannot print '" + (line.rest.empty() ? what : what + " " + line.rest) + "'", false;
-        }
     } else {
-        error = "unknown command '" + cmd + "'";
-        return false;
+        app.input.MovePointer(p);
+        StepFrames(1);
     }
-    return true;
+    return ScriptStatus::Ok();
+}
+
+ScriptStatus ScriptRunner::Up(const ScriptLine&) {
+    app.input.ReleasePointer();
+    StepFrames(1);
+    return ScriptStatus::Ok();
+}
+
+ScriptStatus ScriptRunner::TapWorld(const ScriptLine& line) {
+    const std::string& name = line.words[1];
+    GameObject* o = FindActive(app, name);
+    if (!o) return Fail("no active object named " + name);
+    Camera* cam = Camera::main();
+    if (!cam) return Fail("the scene has no main camera");
+    Vector3 s = cam->WorldToScreenPoint(o->transform().position());
+    if (s.z <= 0) return Fail(name + " is behind the camera");
+    app.input.PressPointer({s.x, s.y});
+    app.input.ReleasePointer();
+    StepFrames(2);
+    return ScriptStatus::Ok();
+}
+
+ScriptStatus ScriptRunner::Click(const ScriptLine& line) {
+    const std::string& name = line.words[1];
+    GameObject* o = FindActive(app, name);
+    if (!o) return Fail("no active button named " + name);
+    Button* b = o->GetComponent<Button>();
+    if (!b) return Fail(name + " is not a button");
+    if (!DeliverInFrame([b] { return b->Click(); })) return Fail("button " + name + " is not interactable");
+    StepFrames(1);
+    return ScriptStatus::Ok();
+}
+
+ScriptStatus ScriptRunner::Type(const ScriptLine& line) {
+    GameObject* o = FindActive(app, line.words[1]);
+    InputField* f = o ? o->GetComponent<InputField>() : nullptr;
+    if (!f) return Fail("no active input field named " + line.words[1]);
+    f->SetText(line.rest);
+    DeliverInFrame([f] {
+        if (f->onEndEdit) f->onEndEdit(f->text);
+        return true;
+    });
+    StepFrames(1);
+    return ScriptStatus::Ok();
+}
+
+ScriptStatus ScriptRunner::Back(const ScriptLine&) {
+    app.input.PressBack();
+    StepFrames(1);
+    return ScriptStatus::Ok();
+}
+
+ScriptStatus ScriptRunner::Bot(const ScriptLine& line) {
+    const std::string& state = line.words[1];
+    if (state != "on" && state != "off") return Fail("usage: bot on|off");
+    if (!setBot) return Fail("no bot in this build");
+    setBot(state == "on");
+    return ScriptStatus::Ok();
+}
+
+ScriptStatus ScriptRunner::Quit(const ScriptLine&) {
+    if (beforeQuit) beforeQuit();
+    app.Quit();
+    return ScriptStatus::Ok();
+}
+
+ScriptStatus ScriptRunner::Screenshot(const ScriptLine& line) {
+    const std::string& path = line.words[1];
+    if (!screenshot) return Fail("screenshots need a window (run without --headless)");
+    if (!screenshot(path)) return Fail("could not write " + path);
+    return ScriptStatus::Ok();
+}
+
+// "set store int|float|string KEY VALUE": a stored profile value.
+ScriptStatus ScriptRunner::Set(const ScriptLine& line) {
+    const auto& w = line.words;
+    const std::string& type = w[2];
+    const std::string& key = w[3];
+    if (w[1] != "store") return Fail("usage: set store int|float|string KEY VALUE");
+    if (type == "int") {
+        std::optional<int> v = ParseInt(w[4]);
+        if (!v) return Fail("set store int: VALUE must be a whole number");
+        app.store().SetInt(key, *v);
+    } else if (type == "float") {
+        std::optional<float> v = ParseFloat(w[4]);
+        if (!v) return Fail("set store float: VALUE must be a number");
+        app.store().SetFloat(key, *v);
+    } else if (type == "string") {
+        app.store().SetString(key, w[4]);
+    } else {
+        return Fail("usage: set store int|float|string KEY VALUE");
+    }
+    return ScriptStatus::Ok();
+}
+
+// "print WHAT ...": one of the print subjects, with the arguments it takes.
+ScriptStatus ScriptRunner::Print(const ScriptLine& line) {
+    const std::string& what = line.words[1];
+    auto it = printSubjects.find(what);
+    if (it == printSubjects.end() || line.words.size() - 2 != it->second.args)
+        return Fail("cannot print '" + (line.rest.empty() ? what : what + " " + line.rest) + "'");
+    return it->second.run(app, out, line);
+}
+
+namespace {
+
+ScriptStatus PrintScene(App& app, std::ostream& out, const ScriptLine&) {
+    Scene* scene = app.activeScene();
+    out << "scene: " << (scene ? scene->name() : "") << std::endl;
+    return ScriptStatus::Ok();
+}
+
+ScriptStatus PrintTimescale(App& app, std::ostream& out, const ScriptLine&) {
+    out << "timescale: " << FormatFloat(app.time.timeScale) << std::endl;
+    return ScriptStatus::Ok();
+}
+
+ScriptStatus PrintText(App& app, std::ostream& out, const ScriptLine& line) {
+    const std::string& name = line.words[2];
+    GameObject* o = FindActive(app, name);
+    Text* t = o ? o->GetComponentInChildren<Text>() : nullptr;
+    if (!t) return Fail("no active text named " + name);
+    out << name << ": " << t->text << std::endl;
+    return ScriptStatus::Ok();
+}
+
+ScriptStatus PrintActive(App& app, std::ostream& out, const ScriptLine& line) {
+    const std::string& name = line.words[2];
+    out << name << ": " << (FindActive(app, name) ? "true" : "false") << std::endl;
+    return ScriptStatus::Ok();
+}
+
+ScriptStatus PrintStore(App& app, std::ostream& out, const ScriptLine& line) {
+    const std::string& type = line.words[2];
+    const std::string& key = line.words[3];
+    if (type == "int")
+        out << key << ": " << app.store().GetInt(key) << std::endl;
+    else if (type == "float")
+        out << key << ": " << FormatFloat(app.store().GetFloat(key)) << std::endl;
+    else if (type == "string")
+        out << key << ": " << app.store().GetString(key) << std::endl;
+    else
+        return Fail("usage: print store int|float|string KEY");
+    return ScriptStatus::Ok();
+}
+
+ScriptStatus PrintCount(App& app, std::ostream& out, const ScriptLine& line) {
+    Scene* scene = app.activeScene();
+    const std::string& tag = line.words[2];
+    out << "count " << tag << ": " << (scene ? scene->FindGameObjectsWithTag(tag).size() : 0) << std::endl;
+    return ScriptStatus::Ok();
+}
+
+ScriptStatus PrintPosition(App& app, std::ostream& out, const ScriptLine& line) {
+    const std::string& name = line.words[2];
+    GameObject* o = FindActive(app, name);
+    if (!o) return Fail("no active object named " + name);
+    Vector3 p = o->transform().position();
+    out << name << ": " << FormatFloat(p.x) << " " << FormatFloat(p.y) << " " << FormatFloat(p.z) << std::endl;
+    return ScriptStatus::Ok();
+}
+
+ScriptStatus PrintButtons(App& app, std::ostream& out, const ScriptLine&) {
+    if (Scene* scene = app.activeScene())
+        for (Button* b : scene->FindObjectsOfType<Button>())
+            out << b->gameObject().name << ": \"" << b->Label() << "\" "
+                << (b->interactable ? "interactable" : "not interactable") << std::endl;
+    return ScriptStatus::Ok();
+}
+
+}  // namespace
+
+void ScriptRunner::AddBuiltinPrintSubjects() {
+    printSubjects = {
+        {"scene", {0, PrintScene}},    {"timescale", {0, PrintTimescale}}, {"text", {1, PrintText}},
+        {"active", {1, PrintActive}},  {"store", {2, PrintStore}},         {"count", {1, PrintCount}},
+        {"position", {1, PrintPosition}}, {"buttons", {0, PrintButtons}},
+    };
 }
 
 }  // namespace vh

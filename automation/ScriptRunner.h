@@ -7,6 +7,10 @@
 //
 // Scripts have no branches, so they wait for what they need: "until-scene NAME [S]" for a scene
 // (and its first frame), "until-active NAME [S]" for an object to come up (a target, a panel).
+//
+// Each command is one entry of a table (its name, how many arguments it takes, its usage line and
+// the function that runs it); more can be added with AddCommand.
+#include <cstddef>
 #include <functional>
 #include <istream>
 #include <map>
@@ -18,12 +22,37 @@ namespace vh {
 
 class App;
 
+// What a script command comes back with: ok, or the message saying why it could not run.
+struct ScriptStatus {
+    std::string error;  // empty when the command did its work
+
+    bool ok() const { return error.empty(); }
+    static ScriptStatus Ok() { return {}; }
+    static ScriptStatus Fail(std::string message) { return {std::move(message)}; }
+};
+
+// One line of a script, split into words.
+struct ScriptLine {
+    int number = 0;                  // 1-based line number in the script
+    std::vector<std::string> words;  // the command and its arguments
+    std::string rest;                // the text after the command and its first argument (for "type")
+};
+
 class ScriptRunner {
 public:
+    // A command of the script language.
+    struct Command {
+        std::string usage;   // "frames N": the line printed after "usage: " when the arguments do not fit
+        size_t minArgs = 0;  // how many words may follow the command's name
+        size_t maxArgs = 0;
+        std::function<ScriptStatus(const ScriptLine&)> run;
+        bool prelude = false;  // prepares the profile: runs before the first scene is made
+    };
+
     ScriptRunner(App& app, std::ostream& out);
 
-    // Reads a script; false with `error` set when a line cannot be parsed.
-    bool Load(std::istream& in, std::string& error);
+    // Reads a script; blank lines and "#" comments are skipped.
+    void Load(std::istream& in);
     // Runs the commands that stand before the script's first step (the profile preparation), so
     // that a scene's creation already sees them.
     bool RunPrelude();
@@ -32,6 +61,8 @@ public:
     // Whether the script asked to quit.
     bool quitRequested() const;
 
+    // Adds a command, or replaces the one of the same name.
+    void AddCommand(const std::string& name, Command command);
     // Extra "print" subjects (the game's gun and match state); each prints its KEY: value lines.
     using Printer = std::function<void(App&, std::ostream&)>;
     void AddPrinter(const std::string& subject, Printer printer);
@@ -45,24 +76,44 @@ public:
     std::function<bool(const std::string&)> screenshot;
 
 private:
-    struct Line {
-        int number;
-        std::vector<std::string> words;
-        std::string rest;  // the text after the command and its first argument (for "type")
-    };
-    bool Execute(const Line& line, std::string& error);
-    bool IsStep(const Line& line) const;
+    ScriptStatus Execute(const ScriptLine& line);
+    bool RunLines(bool preludeOnly);
+    bool IsPrelude(const ScriptLine& line) const;
     void StepFrames(int frames);
     // Runs a player's action (a click, the end of an edit) as the canvas delivers one, within a
     // frame: a scene load it asks for then takes effect after the next frame instead of
     // destroying the scene under the running handler.
     bool DeliverInFrame(const std::function<bool()>& action);
 
+    // The built-in commands, one function each.
+    ScriptStatus Frames(const ScriptLine& line);
+    ScriptStatus Seconds(const ScriptLine& line);
+    ScriptStatus Until(const ScriptLine& line);
+    ScriptStatus Pointer(const ScriptLine& line);
+    ScriptStatus Up(const ScriptLine& line);
+    ScriptStatus TapWorld(const ScriptLine& line);
+    ScriptStatus Click(const ScriptLine& line);
+    ScriptStatus Type(const ScriptLine& line);
+    ScriptStatus Back(const ScriptLine& line);
+    ScriptStatus Bot(const ScriptLine& line);
+    ScriptStatus Quit(const ScriptLine& line);
+    ScriptStatus Screenshot(const ScriptLine& line);
+    ScriptStatus Set(const ScriptLine& line);
+    ScriptStatus Print(const ScriptLine& line);
+
+    // A subject of "print": how many words follow its name, and what prints it.
+    struct PrintSubject {
+        size_t args = 0;
+        std::function<ScriptStatus(App&, std::ostream&, const ScriptLine&)> run;
+    };
+    void AddBuiltinPrintSubjects();
+
     App& app;
     std::ostream& out;
-    std::vector<Line> lines;
+    std::vector<ScriptLine> lines;
     size_t next = 0;
-    std::map<std::string, Printer> printers;
+    std::map<std::string, Command> commands;
+    std::map<std::string, PrintSubject> printSubjects;
 };
 
 }  // namespace vh

@@ -94,7 +94,7 @@ struct SceneNumbers {
 };
 
 // Plays game type `t` in "Endless" mode for playSeconds, retrying each run that ends.
-SceneNumbers PlayScene(int t) {
+SceneNumbers PlayScene(vh::GameType t) {
     Span step, sync;
     vh::App app;
     app.SetService(std::make_shared<vh::BuildSettings>(LoadSettings()));
@@ -105,7 +105,7 @@ SceneNumbers PlayScene(int t) {
     bots->on = true;
     app.Install(std::move(bots));
     vh::RegisterContent(app);
-    app.store().SetInt(vh::Keys::TypeGame, t);
+    app.store().SetInt(vh::Keys::TypeGame, vh::ToInt(t));
     app.store().SetString(vh::Keys::OfflineMode, vh::Keys::Endless);
 
     SceneNumbers n;
@@ -114,7 +114,7 @@ SceneNumbers PlayScene(int t) {
     int endedFor = 0;
     for (long i = 0; i < count; ++i) {
         if (i == 0 || endedFor > kEndFrames) {
-            app.LoadScene(vh::GameType::OfflineScene(t));  // outside the frame: not timed
+            app.LoadScene(vh::OfflineScene(t));  // outside the frame: not timed
             endedFor = 0;
             ++n.runs;
         }
@@ -182,16 +182,16 @@ int main(int argc, char** argv) {
                 "physics share", "frame/physics", "runs", "peak MB");
     double heaviestFrame = 0, heaviestRatio = 0;
     std::string heaviest;
-    for (int t = 0; t < vh::GameType::Count; ++t) {
+    for (vh::GameType t : vh::kGameTypes) {
         SceneNumbers n = InChild<SceneNumbers>([t] { return PlayScene(t); });
         double physics = n.stepMs + n.syncMs;
         double ratio = physics > 0 ? n.frameMs / physics : 0;
-        std::printf("%-10s %8.0f %9.4f %9.4f %9.4f %13.0f%% %14.2f %5ld %8.1f\n", vh::GameType::OfflineScene(t).c_str(),
+        std::printf("%-10s %8.0f %9.4f %9.4f %9.4f %13.0f%% %14.2f %5ld %8.1f\n", vh::OfflineScene(t).c_str(),
                     n.fps, n.frameMs, n.stepMs, n.syncMs, 100 * physics / n.frameMs, ratio, n.runs, n.peakKb / 1024.0);
         if (n.frameMs > heaviestFrame) {
             heaviestFrame = n.frameMs;
             heaviestRatio = ratio;
-            heaviest = vh::GameType::OfflineScene(t);
+            heaviest = vh::OfflineScene(t);
         }
     }
     std::printf("heaviest scene %s: frame/physics %.2f (target %.1f): %s\n\n", heaviest.c_str(), heaviestRatio,

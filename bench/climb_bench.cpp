@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     double minutes = argc > 1 ? std::max(1.0, std::strtod(argv[1], nullptr)) : 20;
     std::unique_ptr<vh::App> owner = vh::bench::MakeBotApp(vh::GameType::Racing2);
     vh::App& app = *owner;
-    app.LoadScene(vh::GameType::OfflineScene(vh::GameType::Racing2));
+    app.LoadScene(vh::OfflineScene(vh::GameType::Racing2));
     for (vh::DeathObject* hazard : app.activeScene()->FindObjectsOfType<vh::DeathObject>()) hazard->SetEnabled(false);
 
     const long total = static_cast<long>(minutes * 60 / app.options.frameTime);

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "engine/core/App.h"
+#include "game/net/RpcCatalogue.h"
 
 namespace vh {
 
 void RegisterContent(App& app) {
+    InstallRpcCatalogue(app);
     RegisterSoundTemplates(app);
     RegisterGunTemplates(app);
     RegisterWorldTemplates(app);

@@ -152,7 +152,7 @@ GameObject& BuildGun(Scene& scene, int typeGame, int skinIndex) {
     body.useGravity = false;  // the gun hangs still until its first tap
     body.isKinematic = tuning.kinematic;
     // Each game type moves the gun in one plane and turns it about one axis.
-    switch (typeGame) {
+    switch (static_cast<GameType>(typeGame)) {
         case GameType::Shoot: body.constraints = RigidbodyConstraints::FreezeAll; break;
         case GameType::Racing2:
             body.constraints = RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ |
@@ -169,9 +169,9 @@ GameObject& BuildGun(Scene& scene, int typeGame, int skinIndex) {
     animator.stateLength = 0.18f;
 
     // The shooting gun faces away from its target, so its barrel points along -z.
-    Quaternion modelTurn = typeGame == GameType::Shoot ? Quaternion::Euler(0, 180, 0) : Quaternion::Identity();
+    Quaternion modelTurn = typeGame == ToInt(GameType::Shoot) ? Quaternion::Euler(0, 180, 0) : Quaternion::Identity();
     BuildGunModel(scene, root, skinIndex).transform().SetLocalRotation(modelTurn);
-    AddColliders(scene, root, look, modelTurn, typeGame == GameType::Shoot);
+    AddColliders(scene, root, look, modelTurn, typeGame == ToInt(GameType::Shoot));
 
     Vector3 muzzle = modelTurn * MuzzlePoint(skinIndex);
     Quaternion along = modelTurn * Quaternion::Euler(kBulletAlongBarrel);
@@ -236,7 +236,7 @@ GameObject& BuildExplosion(Scene& scene) {
 }  // namespace
 
 void RegisterGunTemplates(App& app) {
-    for (int t = 0; t < GameType::Count; ++t)
+    for (int t = 0; t < kGameTypeCount; ++t)
         for (int s = 0; s < kSkinCount; ++s)
             app.RegisterTemplate(GunTemplateName(t, s), [t, s](Scene& scene) -> GameObject& { return BuildGun(scene, t, s); });
     app.RegisterTemplate("vfx_spr", BuildMuzzleFlash);

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "game/foundation/GameType.h"
+#include "game/foundation/ProfileKeys.h"  // kSkinCount
 
 namespace vh {
 
@@ -36,8 +38,6 @@ struct SkinLook {
     float metallic;
 };
 
-inline constexpr int kSkinCount = 15;
-
 // Skin index 0..14 (skin number - 1, the value under "MainIDSkin").
 const SkinLook& Skin(int skinIndex);
 
@@ -53,11 +53,12 @@ struct GunTuning {
     Vector3 startPosition;
     Vector3 startRotation;     // Euler degrees
     Vector3 cameraOffset;      // world offset of the camera's start point from the gun at its start pose
-    float leftZ, rightZ;       // lanes of the climbing race
+    float leftZ = 0, rightZ = 0;  // lanes of the climbing race (the other game types have none)
 };
 
 // Game type 0..3.
 const GunTuning& Tuning(int typeGame);
+inline const GunTuning& Tuning(GameType type) { return Tuning(ToInt(type)); }
 
 // The template name of a gun: "Gameplay" + (game type + 1) + "Player" + (skin index + 1).
 std::string GunTemplateName(int typeGame, int skinIndex);

@@ -15,12 +15,11 @@ void RegisterWorldTemplates(App& app) {
 }
 
 void BuildWorld(Scene& scene, int typeGame) {
-    switch (typeGame) {
+    switch (static_cast<GameType>(typeGame)) {
         case GameType::Shoot: world::BuildShootingWorld(scene); break;
         case GameType::Racing1: world::BuildRoadWorld(scene); break;
         case GameType::Survival: world::BuildSurvivalWorld(scene); break;
         case GameType::Racing2: world::BuildClimbWorld(scene); break;
-        default: break;
     }
 }
 

@@ -2,21 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 #include <queue>
 #include <random>
-#include <thread>
 #include <tuple>
 #include <unordered_map>
-
-#include "engine/ads/MainThreadQueue.h"
 
 namespace vh {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 enum class EventKind { Loaded, FailedToLoad, Opening, Started, Rewarded, Closed };
 
@@ -39,7 +32,7 @@ float ValidSeconds(float seconds)
 
 LocalAdNetworkSettings Validated(LocalAdNetworkSettings settings)
 {
-    settings.latency = std::max(settings.latency, std::chrono::milliseconds::zero());
+    settings.latency = ValidSeconds(settings.latency);
     settings.fillRate = ValidFillRate(settings.fillRate, 1.0);
     settings.interstitialSeconds = ValidSeconds(settings.interstitialSeconds);
     settings.videoSeconds = ValidSeconds(settings.videoSeconds);
@@ -71,12 +64,11 @@ class LocalRewardBasedVideoAd;
 class LocalAdNetworkCore {
 public:
     explicit LocalAdNetworkCore(const LocalAdNetworkSettings& settings);
-    ~LocalAdNetworkCore();
 
-    // Ends the worker thread; jobs still waiting are dropped. Main thread, idempotent.
+    // Ends the network: events still waiting are dropped and none are taken from now on.
     void Stop();
 
-    // Main thread: the ad objects and what is on screen.
+    // The ad objects and what is on screen.
     int Register(LocalAd& ad);
     void Forget(LocalAd& ad);
     void Load(LocalAd& ad, const AdRequest& request, std::string_view unitId);
@@ -88,19 +80,20 @@ public:
     void CompleteShowing();
     void CloseShowing();
     AdPresentation Presentation() const;
-    // Has the worker thread report `kind` for ad `adId`, as the network does for all it raises.
+    // Reports `kind` for ad `adId` now: its handlers hear it at the next Pump.
     void Report(int adId, EventKind kind, AdError error = {});
+    // Raises the events that have come due, in the order they came due.
+    void Pump();
+    std::size_t Pending() const { return events.size(); }
 
-    // Any thread: the worker's decisions.
-    void SetLoadsFail(bool fail);
-    void SetFillRate(double rate);
+    void SetLoadsFail(bool fail) { loadsFail = fail; }
+    void SetFillRate(double rate) { fillRate = ValidFillRate(rate, fillRate); }
 
     const LocalAdNetworkSettings settings;
-    // Main thread: whether a full-screen ad closes by itself once its time has run out.
+    // Whether a full-screen ad closes by itself once its time has run out.
     bool autoComplete = false;
     std::string applicationId;
     std::vector<AdRequestRecord> requests;
-    MainThreadQueue mainThread;
     std::unique_ptr<LocalRewardBasedVideoAd> video;
 
 private:
@@ -112,15 +105,15 @@ private:
         bool rewardEarned = false;
     };
 
-    // Work for the worker thread: an event to report when `due` comes.
-    struct Job {
-        Clock::time_point due;
+    // An event the network will report once its clock reaches `due`.
+    struct Scheduled {
+        double due = 0.0;
         std::uint64_t order = 0;
         NetworkEvent event;
-        bool decidesFill = false;  // a load, filled or not by the worker's draw
+        bool decidesFill = false;  // a load, filled or not by the network's draw
     };
     struct Later {
-        bool operator()(const Job& a, const Job& b) const
+        bool operator()(const Scheduled& a, const Scheduled& b) const
         {
             return std::tie(a.due, a.order) > std::tie(b.due, b.order);
         }
@@ -128,11 +121,9 @@ private:
 
     void EarnReward();
     void Deliver(const NetworkEvent& event);
-    void Schedule(Clock::duration delay, NetworkEvent event, bool decidesFill);
-    void WorkerLoop();
+    void Schedule(double delay, NetworkEvent event, bool decidesFill);
     void DecideFill(NetworkEvent& event);
 
-    // Main thread.
     std::unordered_map<int, LocalAd*> ads;
     int lastAdId = 0;
     int bannerOnScreen = 0;
@@ -140,16 +131,14 @@ private:
     AdPosition bannerPosition = AdPosition::Bottom;
     Showing showing;
 
-    // Shared with the worker thread, under workerMutex.
-    std::mutex workerMutex;
-    std::condition_variable workerWake;
-    std::priority_queue<Job, std::vector<Job>, Later> jobs;
-    std::uint64_t lastJobOrder = 0;
-    bool stopping = false;
+    // The network's clock: the seconds it has been given since it started.
+    double now = 0.0;
+    std::priority_queue<Scheduled, std::vector<Scheduled>, Later> events;
+    std::uint64_t lastOrder = 0;
+    bool stopped = false;
     bool loadsFail = false;
     double fillRate = 1.0;
     std::mt19937 random;
-    std::thread worker;
 };
 
 namespace {
@@ -282,24 +271,12 @@ LocalAdNetworkCore::LocalAdNetworkCore(const LocalAdNetworkSettings& settings)
       random(settings.seed)
 {
     video = std::make_unique<LocalRewardBasedVideoAd>(*this);
-    worker = std::thread([this] { WorkerLoop(); });
-}
-
-LocalAdNetworkCore::~LocalAdNetworkCore()
-{
-    Stop();
 }
 
 void LocalAdNetworkCore::Stop()
 {
-    {
-        std::lock_guard lock(workerMutex);
-        stopping = true;
-    }
-    workerWake.notify_one();
-    if (worker.joinable()) {
-        worker.join();
-    }
+    stopped = true;
+    events = {};
 }
 
 int LocalAdNetworkCore::Register(LocalAd& ad)
@@ -356,7 +333,11 @@ bool LocalAdNetworkCore::BeginShowing(LocalAd& ad, ShowingAd kind, float seconds
 
 void LocalAdNetworkCore::AdvanceTime(float seconds)
 {
-    if (!std::isfinite(seconds) || seconds < 0.0f || showing.kind == ShowingAd::None) {
+    if (!std::isfinite(seconds) || seconds < 0.0f) {
+        return;
+    }
+    now += seconds;
+    if (showing.kind == ShowingAd::None) {
         return;
     }
     showing.secondsLeft = std::max(0.0f, showing.secondsLeft - seconds);
@@ -408,10 +389,32 @@ AdPresentation LocalAdNetworkCore::Presentation() const
 
 void LocalAdNetworkCore::Report(int adId, EventKind kind, AdError error)
 {
-    Schedule(Clock::duration::zero(), {adId, kind, std::move(error)}, false);
+    Schedule(0.0, {adId, kind, std::move(error)}, false);
 }
 
-// Runs on the main thread, from Pump. Ad objects destroyed meanwhile get nothing.
+void LocalAdNetworkCore::Schedule(double delay, NetworkEvent event, bool decidesFill)
+{
+    if (!stopped) {
+        events.push({now + delay, ++lastOrder, std::move(event), decidesFill});
+    }
+}
+
+// Events that handlers report while this runs wait for the next Pump, as the events of a real
+// network reach the main thread only between frames.
+void LocalAdNetworkCore::Pump()
+{
+    const std::uint64_t reportedBefore = lastOrder;
+    while (!events.empty() && events.top().due <= now && events.top().order <= reportedBefore) {
+        Scheduled next = events.top();
+        events.pop();
+        if (next.decidesFill) {
+            DecideFill(next.event);
+        }
+        Deliver(next.event);
+    }
+}
+
+// Ad objects destroyed meanwhile get nothing.
 void LocalAdNetworkCore::Deliver(const NetworkEvent& event)
 {
     const auto found = ads.find(event.adId);
@@ -425,56 +428,7 @@ void LocalAdNetworkCore::Deliver(const NetworkEvent& event)
     ad.Raise(event, settings.reward);
 }
 
-void LocalAdNetworkCore::SetLoadsFail(bool fail)
-{
-    std::lock_guard lock(workerMutex);
-    loadsFail = fail;
-}
-
-void LocalAdNetworkCore::SetFillRate(double rate)
-{
-    std::lock_guard lock(workerMutex);
-    fillRate = ValidFillRate(rate, fillRate);
-}
-
-void LocalAdNetworkCore::Schedule(Clock::duration delay, NetworkEvent event, bool decidesFill)
-{
-    {
-        std::lock_guard lock(workerMutex);
-        if (stopping) {
-            return;
-        }
-        jobs.push({Clock::now() + delay, ++lastJobOrder, std::move(event), decidesFill});
-    }
-    workerWake.notify_one();
-}
-
-void LocalAdNetworkCore::WorkerLoop()
-{
-    std::unique_lock lock(workerMutex);
-    while (!stopping) {
-        if (jobs.empty()) {
-            workerWake.wait(lock);
-            continue;
-        }
-        const Clock::time_point due = jobs.top().due;
-        if (Clock::now() < due) {
-            workerWake.wait_until(lock, due);
-            continue;
-        }
-        Job job = jobs.top();
-        jobs.pop();
-        if (job.decidesFill) {
-            DecideFill(job.event);
-        }
-        // The event is raised here, on the network's thread; the ad objects see it on the main
-        // thread at the next Pump.
-        mainThread.Post([this, event = std::move(job.event)] { Deliver(event); });
-    }
-}
-
-// Worker thread, under workerMutex. Draws are taken in the order loads come due, so a seed
-// fixes which loads fill.
+// Draws are taken in the order loads come due, so a seed fixes which loads fill.
 void LocalAdNetworkCore::DecideFill(NetworkEvent& event)
 {
     if (loadsFail) {
@@ -494,7 +448,7 @@ LocalAdNetwork::LocalAdNetwork(LocalAdNetworkSettings settings)
 {
 }
 
-// Ad objects may keep the core alive; its thread ends with the network all the same.
+// Ad objects may keep the core alive; it stops with the network all the same.
 LocalAdNetwork::~LocalAdNetwork()
 {
     core->Stop();
@@ -523,7 +477,7 @@ RewardBasedVideoAd& LocalAdNetwork::RewardBasedVideo()
 
 void LocalAdNetwork::Pump()
 {
-    core->mainThread.Pump();
+    core->Pump();
 }
 
 void LocalAdNetwork::AdvanceTime(float seconds)
@@ -573,7 +527,7 @@ const std::vector<AdRequestRecord>& LocalAdNetwork::Requests() const
 
 std::size_t LocalAdNetwork::PendingEvents() const
 {
-    return core->mainThread.Size();
+    return core->Pending();
 }
 
 }  // namespace vh

@@ -1,10 +1,10 @@
 #pragma once
 // The built-in ad network: serves test ads without any outside service. Like a real network's
-// client library it decides loads after a latency and raises its events on a worker thread of
-// its own; they reach the ad objects' events only through Pump() on the main thread. It also
-// models what a player would see (the banner strip, the interstitial, the rewarded video and its
-// countdown) and lets tests and scripts complete or close what is showing.
-#include <chrono>
+// client library it decides loads after a latency, and its events reach the ad objects only
+// through Pump(). It runs on the time it is given (AdvanceTime, the App's unscaled frame time), so
+// a run with the same frames and seed sees every ad load at the same frame. It also models what a
+// player would see (the banner strip, the interstitial, the rewarded video and its countdown) and
+// lets tests and scripts complete or close what is showing.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,8 +15,8 @@
 namespace vh {
 
 struct LocalAdNetworkSettings {
-    // How long a load takes, measured on the network's own thread.
-    std::chrono::milliseconds latency{250};
+    // Seconds of the network's clock a load takes.
+    float latency = 0.25f;
     // Share of loads that get an ad, 0 to 1; which loads do is fixed by `seed`.
     double fillRate = 1.0;
     std::uint32_t seed = 1;
@@ -57,13 +57,13 @@ struct AdPresentation {
     bool rewardEarned = false;
 };
 
-// The network's state and thread, shared with the ad objects it made (LocalAdNetwork.cpp).
+// The network's state, shared with the ad objects it made (LocalAdNetwork.cpp).
 class LocalAdNetworkCore;
 
 class LocalAdNetwork final : public AdService {
 public:
     explicit LocalAdNetwork(LocalAdNetworkSettings settings = {});
-    // Stops the network's thread at once; loads still pending never complete.
+    // Loads still pending never complete.
     ~LocalAdNetwork() override;
     LocalAdNetwork(const LocalAdNetwork&) = delete;
     LocalAdNetwork& operator=(const LocalAdNetwork&) = delete;
@@ -75,8 +75,9 @@ public:
     RewardBasedVideoAd& RewardBasedVideo() override;
     void Pump() override;
 
-    // Runs the full-screen ad's clock by `seconds` of unscaled time (ads play on while the game
-    // is paused). A video whose countdown reaches 0 pays its reward; with autoComplete the ad
+    // Runs the network's clock by `seconds` of unscaled time (ads play on while the game is
+    // paused): loads that have taken their latency come due for the next Pump, and the full-screen
+    // ad runs on. A video whose countdown reaches 0 pays its reward; with autoComplete the ad
     // then closes. Negative or non-finite values are ignored.
     void AdvanceTime(float seconds);
     // The full-screen ad plays to its end: a video pays its reward (once), then the ad closes.
@@ -97,7 +98,7 @@ public:
     const std::string& ApplicationId() const;
     // Every load asked of the network so far, oldest first.
     const std::vector<AdRequestRecord>& Requests() const;
-    // Events raised by the network's thread and waiting for the next Pump.
+    // Events reported and not yet raised: loads still under way and events waiting for a Pump.
     std::size_t PendingEvents() const;
 
 private:

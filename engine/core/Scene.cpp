@@ -59,14 +59,21 @@ Ref<GameObject> Scene::Spawn(std::string_view templateName, GameObject* parent, 
         ownerApp->log.Error("no template named '" + std::string(templateName) + "'");
         return nullptr;
     }
-    ++buildDepth;
-    GameObject& root = (*builder)(*this);
-    if (parent) root.transform().SetParent(&parent->transform(), false);
-    if (pose) root.transform().SetPositionAndRotation(pose->first, pose->second);
-    --buildDepth;
+    GameObject* root = nullptr;
+    BuildAsleep([&] {
+        root = &(*builder)(*this);
+        if (parent) root->transform().SetParent(&parent->transform(), false);
+        if (pose) root->transform().SetPositionAndRotation(pose->first, pose->second);
+    });
     // A spawn inside another template's build wakes with it.
-    if (buildDepth == 0) Awaken(root);
-    return Ref<GameObject>(root);
+    if (buildDepth == 0) Awaken(*root);
+    return Ref<GameObject>(*root);
+}
+
+void Scene::BuildAsleep(const std::function<void()>& build) {
+    ++buildDepth;
+    build();
+    --buildDepth;
 }
 
 void Scene::Awaken(GameObject& object) {
@@ -268,6 +275,12 @@ void Scene::RunPendingStarts() {
 }
 
 template <class F>
+void Scene::ForEachEnabled(F&& call) {
+    for (size_t i = 0, n = registry.size(); i < n; ++i)
+        if (Component* c = registry[i]; c && c->isActiveAndEnabled()) call(*c);
+}
+
+template <class F>
 void Scene::RunPhase(Phase phase, F&& call) {
     int k = std::countr_zero(static_cast<unsigned>(phase));
     std::vector<Component*>& list = phases[k];
@@ -304,13 +317,11 @@ void Scene::RunLateUpdate() {
 }
 
 void Scene::BroadcastQuit() {
-    for (size_t i = 0, n = registry.size(); i < n; ++i)
-        if (Component* c = registry[i]; c && c->isActiveAndEnabled()) c->OnApplicationQuit();
+    ForEachEnabled([](Component& c) { c.OnApplicationQuit(); });
 }
 
 void Scene::BroadcastPause(bool paused) {
-    for (size_t i = 0, n = registry.size(); i < n; ++i)
-        if (Component* c = registry[i]; c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+    ForEachEnabled([paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Scene::AddRoutine(Component& owner, Routine::Handle handle) {

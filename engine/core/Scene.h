@@ -92,7 +92,7 @@ public:
         return it == extensions.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
-    // Frame phases, called by the App in its frame order.
+    // Frame phases, called by the App in its frame order (a benchmark may time one alone).
     void RunPendingStarts();
     void RunFixedUpdate();
     void RunUpdate();
@@ -102,11 +102,17 @@ public:
     void BroadcastQuit();
     void BroadcastPause(bool paused);
 
-    // Used by Component::StartRoutine.
-    void AddRoutine(Component& owner, Routine::Handle handle);
-    void StopRoutines(const Component& owner);
-    // Objects under construction stay unawakened until this drops back to 0.
-    int buildDepth = 0;
+private:
+    // The engine's own hooks: the App loads scenes and builds templates, objects and transforms
+    // report activation and reparenting, components run their routines.
+    friend class App;
+    friend class GameObject;
+    friend class Transform;
+    friend class Component;
+
+    // Runs `build` with every object it creates left unawakened (a scene or template under
+    // construction); nested builds wake with the outermost one.
+    void BuildAsleep(const std::function<void()>& build);
     // Makes a built object and everything below it live: Awake and OnEnable where active.
     void Awaken(GameObject& object);
     // Takes in survivors from the previous scene.
@@ -114,20 +120,15 @@ public:
     std::vector<std::shared_ptr<GameObject>> TakeSurvivors();
     // Hands the routines of surviving objects to the scene that follows.
     void MoveRoutinesTo(Scene& next, const std::vector<std::shared_ptr<GameObject>>& survivors);
-
+    void AddRoutine(Component& owner, Routine::Handle handle);
+    void StopRoutines(const Component& owner);
     // The per-frame phases, as bits of a component's idle phases; bit n is the phase list n.
     enum Phase : unsigned char { FixedPhase = 1, UpdatePhase = 2, LatePhase = 4 };
     // A component found to have no method of its own for a phase leaves it after this pass.
     void LeavePhase(Phase phase);
-
-    // Registry hooks used by GameObject.
-    void Register(Component& c);
     void NotifyActivation(GameObject& object, bool nowActive, bool changeRoot = true);
-    void DestroyTree(GameObject& object);
-    void DestroyComponentNow(Component& c);
     void DetachRoot(GameObject& object);
 
-private:
     struct RoutineEntry {
         Component* owner;
         Routine::Handle handle;
@@ -138,10 +139,17 @@ private:
         std::shared_ptr<GameObject> object;
         double at;
     };
+    void Register(Component& c);
+    void DestroyTree(GameObject& object);
+    void DestroyComponentNow(Component& c);
     void AwakenComponents(GameObject& object);
     // Adds an awakened component to the registry and to every phase; Unlist takes it out of all.
     void Enlist(Component& c);
     void Unlist(Component& c);
+    // Calls `call` for each registered component that is active and enabled, in creation order;
+    // components added meanwhile wait for the next pass.
+    template <class F>
+    void ForEachEnabled(F&& call);
     // Calls `call` on the started, active and enabled components of one phase, in creation
     // order; components added meanwhile wait for the next pass, and those that turned out to
     // have no method of their own for the phase leave it.
@@ -166,6 +174,7 @@ private:
     std::vector<Component*> componentDestroyQueue;
     std::vector<DelayedDestroy> delayed;
     std::map<std::type_index, std::unique_ptr<SceneExtension>> extensions;
+    int buildDepth = 0;  // objects under construction stay unawakened until this drops back to 0
     bool registryDirty = false;
     bool tearingDown = false;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The room service's callbacks for components: every active, enabled component of the active
 // scene that inherits NetCallbacks receives each one, on the main thread, between frames.
-#include "server/protocol/DisconnectCause.h"
-#include "server/protocol/RoomError.h"
+#include "protocol/DisconnectCause.h"
+#include "protocol/RoomError.h"
 
 namespace vh {
 

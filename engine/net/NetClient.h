@@ -17,17 +17,14 @@
 
 #include "engine/net/ConnectionState.h"
 #include "engine/net/NetSettings.h"
-#include "server/protocol/DisconnectCause.h"
-#include "server/protocol/Messages.h"
-#include "server/protocol/ObjectTable.h"
+#include "protocol/DisconnectCause.h"
+#include "protocol/LogThrottle.h"
+#include "protocol/Messages.h"
+#include "protocol/ObjectTable.h"
 
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetPacket;
-
-namespace vh::server {
-class EmbeddedServer;
-}
 
 namespace vh {
 
@@ -62,7 +59,7 @@ public:
     int RoundTripTimeMs() const;
     // The server connected to (valid while connected).
     const NetEndpoint& Endpoint() const { return endpoint; }
-    // True when this client started the embedded server it may be connected to.
+    // True when this client started the local server it may be connected to.
     bool HostsEmbeddedServer() const { return embedded != nullptr; }
 
     // --- Matchmaking (allowed while connected, in the lobby or not, and in no room) ---
@@ -115,7 +112,8 @@ public:
     void SetSendRate(int perSecond);
     void SetStreamRate(int perSecond);
 
-    // Packets from the server that failed to decode or came out of place.
+    // Packets from the server that failed to decode or came where the client expects no such
+    // message (each is dropped; the log tells of them, rate-limited).
     uint64_t MalformedCount() const { return malformed; }
 
     // --- Callbacks, run only from inside Service ---
@@ -152,6 +150,10 @@ private:
     void ChooseEndpoint();
     void FailConnecting();
     void ConnectionEnded(uint32_t data);
+    // True when the server may send this message in the client's present state.
+    bool Expects(protocol::MessageType type) const;
+    // Counts and logs (rate-limited) a packet from the server that was dropped.
+    void Drop(std::string_view why, std::span<const uint8_t> bytes);
     void Handle(uint8_t channel, std::span<const uint8_t> bytes);
     void HandleInRoom(protocol::MessageType type, std::span<const uint8_t> bytes);
     void LeftRoom();
@@ -171,9 +173,10 @@ private:
     bool pendingFailure = false;       // a connect attempt failed before reaching the transport
     bool pendingDisconnected = false;  // a disconnect that needs no transport round trip
     bool inLobby = false;
+    bool lobbyRequested = false;       // a JoinLobby is waiting for its answer
 
     _ENetHost* host = nullptr;
-    std::unique_ptr<server::EmbeddedServer> embedded;
+    std::unique_ptr<LocalServer> embedded;
     std::vector<Candidate> candidates;
     double windowEnd = 0;  // when the endpoints that have not answered are given up
     _ENetPeer* server = nullptr;
@@ -189,6 +192,7 @@ private:
     int sendRate = 50, streamRate = 25;
     double nextSendAt = 0;
     uint64_t malformed = 0;
+    protocol::LogThrottle dropLog;
 };
 
 }  // namespace vh

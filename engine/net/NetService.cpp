@@ -8,18 +8,13 @@
 #include "engine/net/NetStreamed.h"
 #include "engine/net/NetworkView.h"
 #include "engine/net/RpcReceiver.h"
-#include "server/protocol/Protocol.h"
+#include "protocol/Protocol.h"
 
 namespace vh {
 
 using namespace protocol;
 
 namespace {
-
-// The App's slot for its NetService, which needs the App to be made.
-struct NetServiceSlot {
-    std::unique_ptr<NetService> service;
-};
 
 // Makes `app` current while a spawn builds its objects, so that their NetworkViews find this
 // service; the previous App is current again afterwards.
@@ -51,12 +46,6 @@ std::vector<NetStreamed*> StreamedOf(NetworkView& view) {
 NetService::NetService(App& app) : app(app) { Configure({}); }
 
 NetService::~NetService() = default;
-
-NetService& NetService::Of(App& app) {
-    auto& slot = app.Service<NetServiceSlot>();
-    if (!slot.service) slot.service = std::make_unique<NetService>(app);
-    return *slot.service;
-}
 
 void NetService::Log(std::string_view line) { app.log.Info(fmt::format("[net] {}", line)); }
 
@@ -219,6 +208,7 @@ bool NetService::RpcValues(NetworkView& view, std::string_view name, RpcTarget t
 }
 
 void NetService::Dispatch(NetworkView& view, std::string_view name, const std::vector<Value>& args) {
+    if (rpcCheck && !rpcCheck(name, view.id, args)) return;
     bool ran = false;
     std::string expected;
     for (RpcReceiver* receiver : view.gameObject().GetComponents<RpcReceiver>()) {

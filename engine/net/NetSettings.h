@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "server/protocol/Protocol.h"
+#include "engine/net/LocalServer.h"
+#include "protocol/Protocol.h"
 
 namespace vh {
 
@@ -20,10 +21,11 @@ struct NetEndpoint {
 };
 
 struct NetSettings {
-    // The servers to choose from (one per region); empty: a server on this machine, embedded
-    // in this process unless one already listens on `embeddedPort`.
+    // The servers to choose from (one per region); empty: a server on this machine on
+    // `embeddedPort`, started in this process by `startLocalServer` unless one already listens.
     std::vector<NetEndpoint> servers;
     uint16_t embeddedPort = protocol::kDefaultPort;
+    LocalServerStarter startLocalServer;  // none: only a server already listening is used
     bool autoJoinLobby = true;       // enter the lobby right after connecting
     double pingWindowSeconds = 1.0;  // after the first endpoint answers, how long the others may take
     int timeoutMs = 10000;           // a server that stops answering is given up after this

@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "engine/core/Math.h"
-#include "server/protocol/Value.h"
+#include "protocol/Value.h"
 
 namespace vh {
 

@@ -44,6 +44,7 @@ void PlayClick() {
 
 void GameManager::Awake() {
     Instance() = this;
+    gameType = GameTypeOfScene(scene().name());
     if (statusNetwork == StatusNetwork::Online) return;
 
     ProfileStore& store = app().store();
@@ -56,9 +57,10 @@ void GameManager::Awake() {
         Show(levelPanel, true);
     }
 
-    int level = store.GetInt(Keys::CurrentLevel(store.GetInt(Keys::TypeGame)));
+    int level = StoredCurrentLevel(store, ToInt(StoredTypeGame(store)));
     SetText(levelText, "LEVEL " + std::to_string(level + 1));
-    switch (GameType::FromSceneName(scene().name())) {
+    if (!gameType) return;
+    switch (*gameType) {
         case GameType::Shoot: maxScore = 2 * level + 4; break;
         case GameType::Racing1: roadDistance = 2.0f * level + 7; break;
         case GameType::Survival: maxScore = level + 2; break;
@@ -68,44 +70,48 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     if (progressBar) progressBarRect = progressBar->GetComponent<RectTransform>();
-    ProfileStore& store = app().store();
-    int type = GameType::FromSceneName(scene().name());
-
-    if (statusNetwork == StatusNetwork::Offline) {
-        idSkin = store.GetInt(Keys::MainIDSkin);
-        auto& skins = ListSkinGameplay::Instance();
-        if (skins && idSkin >= 0 && idSkin < static_cast<int>(skins->listSkin.size())) {
-            const std::string& name = skins->listSkin[idSkin];
-            Ref<GameObject> gun;
-            if (type == GameType::Survival) {
-                gun = scene().Instantiate(name);
-            } else if (Ref<GameObject> peek = app().PeekTemplate(name); peek && peek->GetComponent<Player>()) {
-                const Player& pose = *peek->GetComponent<Player>();
-                Vector3 position = type == GameType::Shoot     ? pose.startPositionOnline1
-                                   : type == GameType::Racing1 ? pose.startPositionOnline2
-                                                               : pose.startPositionOnline4;
-                Vector3 rotation = type == GameType::Shoot     ? pose.startRotationOnline1
-                                   : type == GameType::Racing1 ? pose.startRotationOnline2
-                                                               : pose.startRotationOnline4;
-                gun = scene().Instantiate(name, position, Quaternion::Euler(rotation));
-            }
-            if (gun) mainPlayer = gun->GetComponent<Player>();
-        } else {
-            app().log.Error("no gun template for skin index " + std::to_string(idSkin));
-        }
+    if (gameType) {
+        if (statusNetwork == StatusNetwork::Offline) SpawnOfflineGun(*gameType);
+        ShowRecords(*gameType);
     }
+    if (bgTranstation) StartRoutine(TranstationStartScene(1));
+    if (auto& ad = AdManager::Instance()) {
+        ad->RequestInterstitialAd();
+        ad->RequestRewardAdNormal();
+    }
+}
 
+void GameManager::SpawnOfflineGun(GameType type) {
+    idSkin = StoredSkinIndex(app().store());
+    auto& skins = ListSkinGameplay::Instance();
+    if (!skins || idSkin < 0 || idSkin >= static_cast<int>(skins->listSkin.size())) {
+        app().log.Error("no gun template for skin index " + std::to_string(idSkin));
+        return;
+    }
+    const std::string& name = skins->listSkin[idSkin];
+    Ref<GameObject> gun;
+    if (type == GameType::Survival) {
+        gun = scene().Instantiate(name);
+    } else if (Ref<GameObject> peek = app().PeekTemplate(name); peek && peek->GetComponent<Player>()) {
+        const Player& pose = *peek->GetComponent<Player>();
+        Vector3 position = type == GameType::Shoot     ? pose.startPositionOnline1
+                           : type == GameType::Racing1 ? pose.startPositionOnline2
+                                                       : pose.startPositionOnline4;
+        Vector3 rotation = type == GameType::Shoot     ? pose.startRotationOnline1
+                           : type == GameType::Racing1 ? pose.startRotationOnline2
+                                                       : pose.startRotationOnline4;
+        gun = scene().Instantiate(name, position, Quaternion::Euler(rotation));
+    }
+    if (gun) mainPlayer = gun->GetComponent<Player>();
+}
+
+void GameManager::ShowRecords(GameType type) {
+    ProfileStore& store = app().store();
     switch (type) {
         case GameType::Shoot: SetText(bestCountScoreText, std::to_string(store.GetInt(Keys::BestScore1))); break;
         case GameType::Racing1: SetText(bestDistanceText, Metres(store.GetFloat(Keys::BestDistance1))); break;
         case GameType::Survival: SetText(bestCountScoreText, std::to_string(store.GetInt(Keys::BestScore2))); break;
         case GameType::Racing2: SetText(bestDistanceText, Metres(store.GetFloat(Keys::BestDistance2))); break;
-    }
-
-    if (bgTranstation) StartRoutine(TranstationStartScene(1));
-    if (auto& ad = AdManager::Instance()) {
-        ad->RequestInterstitialAd();
-        ad->RequestRewardAdNormal();
     }
 }
 
@@ -115,6 +121,8 @@ void GameManager::Update() {
         std::string mode = app().store().GetString(Keys::OfflineMode);
         if (mode == Keys::Endless) EndlessDisplay();
         else if (mode == Keys::Level) LevelDisplay();
+    } else {
+        OnlineDisplay();
     }
     StateMachine();
 }
@@ -127,11 +135,11 @@ void GameManager::OfflineBackKey() {
 }
 
 void GameManager::EndlessDisplay() {
-    if (!mainPlayer) return;
+    if (!mainPlayer || !gameType) return;
     Player& gun = *mainPlayer;
     auto score = [&] { return std::to_string(gun.score); };
     auto metres = [&] { return Metres(gun.distance); };
-    switch (GameType::FromSceneName(scene().name())) {
+    switch (*gameType) {
         case GameType::Shoot: WriteChanged(countScoreText, temp1, gun.score, score); break;
         case GameType::Racing1: WriteChanged(distanceText, temp1, Mathf::Truncate(gun.distance), metres); break;
         case GameType::Survival: {
@@ -154,13 +162,14 @@ void GameManager::EndlessDisplay() {
 }
 
 void GameManager::LevelDisplay() {
-    int type = GameType::FromSceneName(scene().name());
+    if (!gameType) return;
+    GameType type = *gameType;
     float progress = 0;
     if (mainPlayer) {
         Player& gun = *mainPlayer;
         if (type == GameType::Racing1 || type == GameType::Racing2) {
             progress = gun.distance / (roadDistance - 2);
-        } else if (type == GameType::Shoot || type == GameType::Survival) {
+        } else {
             progress = static_cast<float>(gun.score) / static_cast<float>(maxScore);
             // Two hits in one frame can step over the target, so the win is "at least".
             // A run that has already ended cannot win any more.
@@ -202,10 +211,14 @@ void GameManager::StateMachine() {
                 onceTime1 = false;
             }
             break;
+        case StatusGame::Playing:
+            if (statusNetwork == StatusNetwork::Online) OnlinePlaying();
+            break;
         case StatusGame::End:
             if (onceTime2) {
+                StartRoutine(HandleStatusGameEnd());
                 ProfileStore& store = app().store();
-                store.SetInt(Keys::CountRateGame, store.GetInt(Keys::CountRateGame) + 1);
+                CountFinishedRun(store);
                 if (camera) camera->target.Reset();
                 onceTime2 = false;
             }
@@ -229,7 +242,7 @@ Routine GameManager::HandleStatusGameStart() {
 
 Routine GameManager::TranstationStartScene(float time) { return FadeIn(bgTranstation, time); }
 
-Routine GameManager::ReturnTimeScaleNormal() { return RestoreTimeScale(); }
+Routine GameManager::ReturnTimeScaleNormal() { return RestoreTimeScale(app()); }
 
 void GameManager::ResumeGame() {
     PlayClick();
@@ -244,10 +257,14 @@ void GameManager::ExitGame() {
     if (auto& ad = AdManager::Instance()) ad->ShowInterstitialAd();
 }
 
+// A restart from the pause panel starts a running game: the time scale outlives the scene, and
+// the fresh scene has no pause panel open to resume it.
 void GameManager::RestartGame() {
     PlayClick();
-    const std::string& name = scene().name();
-    if (GameType::FromSceneName(name) >= 0 && !GameType::IsOnlineScene(name)) app().LoadScene(name);
+    if (gameType && statusNetwork == StatusNetwork::Offline) {
+        app().LoadScene(scene().name());
+        StartRoutine(ReturnTimeScaleNormal());
+    }
 }
 
 void GameManager::WatchAdsX5Coin() {

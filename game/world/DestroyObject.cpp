@@ -10,7 +10,7 @@ namespace vh {
 void DestroyObject::Awake() { myTransform = &transform(); }
 
 void DestroyObject::Update() {
-    if (GameType::IsOnlineScene(scene().name())) return;
+    if (IsOnlineScene(scene().name())) return;
     auto& manager = GameManager::Instance();
     if (!manager || !manager->mainPlayer) return;
     if (manager->mainPlayer->transform().position().z - myTransform->position().z < -2)

@@ -28,7 +28,7 @@ int SpawnEnemy2::HealFor(int wave) {
 void SpawnEnemy2::Start() { Instance() = this; }
 
 void SpawnEnemy2::Update() {
-    if (GameType::IsOnlineScene(scene().name())) return;
+    if (IsOnlineScene(scene().name())) return;
     if (onceTime) {
         SpawnWave();
         onceTime = false;

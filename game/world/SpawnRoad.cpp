@@ -20,14 +20,14 @@ float SpawnRoad::Yaw(int step) {
 }
 
 void SpawnRoad::Start() {
-    if (GameType::IsOnlineScene(scene().name())) return;
+    if (IsOnlineScene(scene().name())) return;
     LayFirstPiece();
     LayPiece(3);
     for (int i = 2; i < kBatch; ++i) LayPiece(5);
 }
 
 void SpawnRoad::Update() {
-    if (GameType::IsOnlineScene(scene().name())) return;
+    if (IsOnlineScene(scene().name())) return;
     if (onceTime && player && app().store().GetString(Keys::OfflineMode) == Keys::Level) {
         PlaceGoal();
         onceTime = false;

@@ -18,14 +18,14 @@ namespace vh {
 namespace {
 
 struct Case {
-    int typeGame;
+    GameType typeGame;
     uint64_t seed;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << GameType::DisplayName(c.typeGame) << ", seed " << c.seed; }
+void PrintTo(const Case& c, std::ostream* out) { *out << DisplayName(c.typeGame) << ", seed " << c.seed; }
 
 std::string Name(const testing::TestParamInfo<Case>& info) {
-    std::string name(GameType::DisplayName(info.param.typeGame));
+    std::string name(DisplayName(info.param.typeGame));
     std::erase(name, ' ');
     return name + "Seed" + std::to_string(info.param.seed);
 }
@@ -49,13 +49,13 @@ TEST_P(BotWinsLevelOne, AndTheNextLevelIsUnlocked) {
     GameObject* result = app.activeScene()->Find("resultGameText");
     ASSERT_TRUE(result) << "the result panel is not shown";
     EXPECT_EQ(result->GetComponent<Text>()->text, "WIN!");
-    EXPECT_EQ(app.store().GetString(Keys::LevelMode(t, 1)), Keys::Ok);
-    EXPECT_EQ(app.store().GetInt(Keys::CurrentLevel(t)), 1);
+    EXPECT_EQ(app.store().GetString(Keys::LevelMode(ToInt(t), 1)), Keys::Ok);
+    EXPECT_EQ(app.store().GetInt(Keys::CurrentLevel(ToInt(t))), 1);
 }
 
 std::vector<Case> AllTypesAndSeeds() {
     std::vector<Case> cases;
-    for (int t = 0; t < GameType::Count; ++t)
+    for (GameType t : kGameTypes)
         for (uint64_t seed : {1, 2, 3}) cases.push_back({t, seed});
     return cases;
 }

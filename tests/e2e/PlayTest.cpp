@@ -93,6 +93,33 @@ print timescale
     EXPECT_TRUE(r.Has("scene: Menu\ntimescale: 1\n")) << r.out;
 }
 
+// A headless script runs far faster than real time; the ads it waits for still come at the same
+// frame of every run with the same seed, because the ad network runs on the game's frame time.
+TEST(Ads, AScriptWaitingForTheRewardedVideoSeesItAtTheSameFrameOnEveryRun) {
+    // Skin 3 is not owned and not on trial, so its try button waits for a loaded video.
+    const char* const script = R"(set store int MainIDSkin 3
+set store int TimeIDTry3 -1
+until-scene Menu 20
+click OnCancel
+print ads
+seconds 3
+print ads
+click ButtonTry
+until-active AdRewardedVideo 5
+print ads
+)";
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+        TempDir dir;
+        Result r = RunVornhelm("--seed 5 --profile " + dir.File("p.db"), script, dir);
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(r.Has("ads rewarded: OK\nads showing: None\n")) << r.out;
+        EXPECT_TRUE(r.Has("ads showing: RewardedVideo\n")) << r.out;
+        if (run == 0) first = r.out;
+        else EXPECT_EQ(r.out, first);
+    }
+}
+
 TEST(Demo, EveryBotWinsItsFirstLevel) {
     TempDir dir;
     Result r = RunVornhelm("--bot", "", dir);

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "server/protocol/Messages.h"
-#include "server/protocol/ObjectTable.h"
-#include "server/protocol/Protocol.h"
+#include "protocol/Messages.h"
+#include "protocol/ObjectTable.h"
+#include "protocol/Protocol.h"
 
 namespace vh::protocol {
 namespace {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,7 +16,6 @@
 namespace vh {
 namespace {
 
-using namespace std::chrono_literals;
 
 // The engine with a network that answers at once, played as in a window: full-screen ads stay
 // until the player closes them. The scene "Game" is one full-screen game button counting its
@@ -26,9 +24,9 @@ class AdOverlayTest : public testing::Test {
 protected:
     AdOverlayTest() {
         InstallEngine(app);
-        ads = AdSystem::Of(app);
+        ads = app.FindService<AdSystem>();
         LocalAdNetworkSettings settings = AdSystem::DefaultSettings();
-        settings.latency = 0ms;
+        settings.latency = 0;
         settings.videoSeconds = 3.0f;
         auto local = std::make_shared<LocalAdNetwork>(settings);
         network = local.get();

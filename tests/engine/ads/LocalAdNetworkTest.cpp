@@ -3,28 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vh {
 namespace {
 
-using namespace std::chrono_literals;
 using Events = std::vector<std::string>;
+
+constexpr float kFrame = 1.0f / 60.0f;
 
 LocalAdNetworkSettings Instant()
 {
     LocalAdNetworkSettings settings;
-    settings.latency = 0ms;
+    settings.latency = 0;
     return settings;
 }
 
-// A network initialised for "app" whose loads complete as soon as its thread gets to them, and
-// a record of the events its ad objects raise, with the thread each was raised on.
+// A network initialised for "app" whose loads complete at the next pump, and a record of the
+// events its ad objects raise.
 class LocalAdNetworkTest : public testing::Test {
 protected:
     void Restart(const LocalAdNetworkSettings& settings)
@@ -33,19 +32,18 @@ protected:
         network->Initialize("app");
     }
 
-    // Pumps the network as a frame loop would until `done` holds. The bound only keeps a broken
-    // network from hanging the test; no outcome depends on how long anything takes.
+    // Pumps the network as a frame loop would, a frame's time between pumps, until `done`
+    // holds; false if it does not within ten seconds of frames.
     bool PumpUntil(const std::function<bool()>& done)
     {
-        const auto giveUp = std::chrono::steady_clock::now() + 10s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) {
-                return false;
-            }
+        for (int frame = 0; frame < 600; ++frame) {
             network->Pump();
-            std::this_thread::sleep_for(1ms);
+            if (done()) {
+                return true;
+            }
+            network->AdvanceTime(kFrame);
         }
-        return true;
+        return false;
     }
 
     // Waits until every event raised so far has been delivered: the network reports in order,
@@ -60,11 +58,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return answered; }));
     }
 
-    void Note(const std::string& name)
-    {
-        events.push_back(name);
-        threads.push_back(std::this_thread::get_id());
-    }
+    void Note(const std::string& name) { events.push_back(name); }
 
     void Record(BannerView& banner)
     {
@@ -137,7 +131,6 @@ protected:
 
     std::unique_ptr<LocalAdNetwork> network;
     Events events;
-    std::vector<std::thread::id> threads;
     AdError lastError;
     Reward lastReward;
 
@@ -257,34 +250,47 @@ TEST_F(LocalAdNetworkTest, TheSeedFixesWhichLoadsFill)
     EXPECT_NE(std::find(first.begin(), first.end(), 1), first.end());
 }
 
-TEST_F(LocalAdNetworkTest, EventsRaisedOnTheNetworksThreadReachHandlersOnlyThroughPumpOnMainThread)
+TEST_F(LocalAdNetworkTest, ALoadAnswersOnceItsLatencyOfGivenTimeHasPassedAndOnlyThroughPump)
 {
-    const std::thread::id mainThread = std::this_thread::get_id();
+    LocalAdNetworkSettings settings = Instant();
+    settings.latency = 0.25f;
+    Restart(settings);
     RewardBasedVideoAd& video = network->RewardBasedVideo();
     Record(video);
 
     video.LoadAd(Game(), "video-unit");
-    // The main thread only watches the queue here: the load is filled and its event raised
-    // elsewhere, and no handler runs until the queue is pumped.
-    const auto giveUp = std::chrono::steady_clock::now() + 10s;
-    while (network->PendingEvents() == 0 && std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(1ms);
-    }
-    ASSERT_EQ(network->PendingEvents(), 1u);
+    network->Pump();
+    network->AdvanceTime(0.2f);
+    network->Pump();
+    EXPECT_TRUE(events.empty());
+    network->AdvanceTime(0.05f);
+    EXPECT_EQ(network->PendingEvents(), 1u);
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(video.IsLoaded());
 
     network->Pump();
+    EXPECT_EQ(network->PendingEvents(), 0u);
     EXPECT_EQ(events, Events{"loaded"});
     EXPECT_TRUE(video.IsLoaded());
 
+    // What the handlers hear follows from the calls alone, with no time passing.
     video.Show();
     network->CompleteShowing();
-    ASSERT_TRUE(PumpUntil([&] { return Heard("closed"); }));
+    EXPECT_EQ(events, Events{"loaded"});
+    network->Pump();
     EXPECT_EQ(events, (Events{"loaded", "opening", "started", "rewarded", "closed"}));
-    for (const std::thread::id thread : threads) {
-        EXPECT_EQ(thread, mainThread);
-    }
+}
+
+TEST_F(LocalAdNetworkTest, AnEventReportedByAHandlerWaitsForTheNextPump)
+{
+    auto interstitial = LoadedInterstitial();
+    interstitial->onAdOpening.Subscribe([&] { network->CloseShowing(); });
+
+    interstitial->Show();
+    network->Pump();
+    EXPECT_EQ(events, (Events{"loaded", "opening"}));
+    network->Pump();
+    EXPECT_EQ(events, (Events{"loaded", "opening", "closed"}));
 }
 
 TEST_F(LocalAdNetworkTest, AVideoWatchedToTheEndPaysExactlyOnceThenCloses)
@@ -515,7 +521,7 @@ TEST_F(LocalAdNetworkTest, ABannerShownInPlaceOfAnotherTakesItsPlace)
 TEST_F(LocalAdNetworkTest, AnAdDestroyedWhileItsLoadIsPendingHearsNothing)
 {
     LocalAdNetworkSettings settings = Instant();
-    settings.latency = 20ms;
+    settings.latency = 0.02f;
     Restart(settings);
     auto banner = network->CreateBannerView("banner-unit", FullWidth(), AdPosition::Bottom);
     auto interstitial = network->CreateInterstitialAd("interstitial-unit");
@@ -549,13 +555,13 @@ TEST_F(LocalAdNetworkTest, AnAdMayBeDestroyedFromItsOwnEventHandler)
 TEST_F(LocalAdNetworkTest, TheNetworkStopsAtOnceWithLoadsPendingAndItsAdsOutliveItHarmlessly)
 {
     LocalAdNetworkSettings settings = Instant();
-    settings.latency = std::chrono::hours(1);
+    settings.latency = 3600;
     Restart(settings);
     auto banner = network->CreateBannerView("banner-unit", FullWidth(), AdPosition::Bottom);
     auto interstitial = network->CreateInterstitialAd("interstitial-unit");
     banner->LoadAd(Game());
     interstitial->LoadAd(Game());
-    // An answer that needs no waiting shows the network's thread is up and now waits for the hour.
+    // An answer that needs no waiting comes while the two loads wait for the hour.
     auto invalid = network->CreateInterstitialAd("");
     Record(*invalid);
     invalid->LoadAd(Game());

@@ -1,8 +1,8 @@
 // Reaching a server: the embedded default, the choice among several endpoints, and failure.
 #include <gtest/gtest.h>
 
-#include "server/EmbeddedServer.h"
-#include "tests/server/Loopback.h"
+#include "app/EmbeddedServerStarter.h"
+#include "tests/engine/net/NetTestBed.h"
 
 namespace vh::test {
 namespace {
@@ -39,6 +39,7 @@ TEST(EndpointTest, HostAndPortAreParsed) {
 TEST(EmbeddedServerTest, WithoutAConfiguredServerTheFirstClientHostsOneAndTheNextUsesIt) {
     NetSettings settings;
     settings.embeddedPort = FreePort();
+    settings.startLocalServer = EmbeddedServerStarter();
     settings.autoJoinLobby = false;
     NetClient a(settings), b(settings);
     a.onLog = b.onLog = [](std::string_view) {};
@@ -58,11 +59,11 @@ TEST(EmbeddedServerTest, WithoutAConfiguredServerTheFirstClientHostsOneAndTheNex
 }
 
 TEST(EndpointChoiceTest, AnEndpointThatNeverAnswersIsSkipped) {
-    Loopback loop;
+    NetTestBed loop;
     NetSettings settings;
     settings.servers = {{"127.0.0.1", FreePort()}, {"127.0.0.1", loop.Port()}};
     settings.pingWindowSeconds = 0.2;
-    Loopback::Client& a = loop.AddClient(settings);
+    NetTestBed::Client& a = loop.AddClient(settings);
     a.net.Connect("1.6");
     ASSERT_TRUE(loop.PumpUntil([&] { return a.net.IsConnected(); }));
     EXPECT_EQ(a.net.Endpoint().port, loop.Port());
@@ -70,12 +71,12 @@ TEST(EndpointChoiceTest, AnEndpointThatNeverAnswersIsSkipped) {
 }
 
 TEST(EndpointChoiceTest, OfTwoAnsweringServersOneIsKeptAndTheOtherLeft) {
-    Loopback loop;
-    auto other = server::EmbeddedServer::Start(0);
+    NetTestBed loop;
+    auto other = EmbeddedServerStarter()(0);
     ASSERT_TRUE(other);
     NetSettings settings;
     settings.servers = {{"127.0.0.1", other->Port()}, {"127.0.0.1", loop.Port()}};
-    Loopback::Client& a = loop.AddClient(settings);
+    NetTestBed::Client& a = loop.AddClient(settings);
     a.net.Connect("1.6");
     ASSERT_TRUE(loop.PumpUntil([&] { return a.net.IsConnected(); }));
     size_t expectedHere = a.net.Endpoint().port == loop.Port() ? 1 : 0;
@@ -85,11 +86,11 @@ TEST(EndpointChoiceTest, OfTwoAnsweringServersOneIsKeptAndTheOtherLeft) {
 }
 
 TEST(EndpointChoiceTest, WhenNoEndpointAnswersTheConnectFailsWithItsCause) {
-    Loopback loop;
+    NetTestBed loop;
     NetSettings settings;
     settings.servers = {{"127.0.0.1", FreePort()}};
     settings.timeoutMs = 1000;
-    Loopback::Client& a = loop.AddClient(settings);
+    NetTestBed::Client& a = loop.AddClient(settings);
     a.net.Connect("1.6");
     ASSERT_TRUE(loop.PumpUntil([&] { return !a.Events("failed").empty(); }));
     EXPECT_EQ(a.Events("failed"), std::vector<std::string>{"failed ServerUnreachable"});
@@ -98,8 +99,8 @@ TEST(EndpointChoiceTest, WhenNoEndpointAnswersTheConnectFailsWithItsCause) {
 }
 
 TEST(EndpointChoiceTest, AConnectionThatIsAlreadyUnderWayIsNotStartedTwice) {
-    Loopback loop;
-    Loopback::Client& a = loop.AddClient();
+    NetTestBed loop;
+    NetTestBed::Client& a = loop.AddClient();
     EXPECT_FALSE(a.net.Connect("")) << "a version is required";
     EXPECT_TRUE(a.net.Connect("1.6"));
     EXPECT_FALSE(a.net.Connect("1.6"));

@@ -1,8 +1,8 @@
 // Rooms as clients see them: real NetClients against the real server on loopback.
 #include <gtest/gtest.h>
 
-#include "server/protocol/Protocol.h"
-#include "tests/server/Loopback.h"
+#include "protocol/Protocol.h"
+#include "tests/engine/net/NetTestBed.h"
 
 namespace vh::test {
 namespace {
@@ -11,8 +11,8 @@ using namespace protocol;
 using Events = std::vector<std::string>;
 
 TEST(MatchmakingTest, ClientsMeetOnlyWithTheSameKeySizeAndVersion) {
-    Loopback loop;
-    Loopback::Client& a = loop.Creator("VornhelmTypeGame0SizeRoom2", 2);
+    NetTestBed loop;
+    NetTestBed::Client& a = loop.Creator("VornhelmTypeGame0SizeRoom2", 2);
     struct Case {
         const char* what;
         std::string key;
@@ -22,17 +22,17 @@ TEST(MatchmakingTest, ClientsMeetOnlyWithTheSameKeySizeAndVersion) {
     for (const Case& c : std::vector<Case>{{"another key", "VornhelmTypeGame1SizeRoom2", 2, "1.6"},
                                            {"another size", "VornhelmTypeGame0SizeRoom2", 3, "1.6"},
                                            {"another version", "VornhelmTypeGame0SizeRoom2", 2, "1.7"}}) {
-        Loopback::Client& other = loop.Joiner(c.key, c.size, MatchmakingMode::Fill, c.version);
+        NetTestBed::Client& other = loop.Joiner(c.key, c.size, MatchmakingMode::Fill, c.version);
         EXPECT_EQ(other.Events("joinFailed"), Events{"joinFailed NoMatchingRoom"}) << c.what;
     }
-    Loopback::Client& b = loop.Joiner("VornhelmTypeGame0SizeRoom2", 2);
+    NetTestBed::Client& b = loop.Joiner("VornhelmTypeGame0SizeRoom2", 2);
     ASSERT_TRUE(b.net.InRoom());
     EXPECT_EQ(b.net.RoomName(), a.net.RoomName());
     ASSERT_TRUE(loop.PumpUntil([&] { return a.net.PlayerCount() == 2; }));
     EXPECT_EQ(a.Events("entered"), Events{"entered 2"});
     EXPECT_EQ(b.net.MaxPlayers(), 2);
     // Full now: a third matching client finds nothing and creates its own room.
-    Loopback::Client& c = loop.Joiner("VornhelmTypeGame0SizeRoom2", 2);
+    NetTestBed::Client& c = loop.Joiner("VornhelmTypeGame0SizeRoom2", 2);
     EXPECT_EQ(c.Events("joinFailed"), Events{"joinFailed NoMatchingRoom"});
     c.net.CreateRoom(2, Key("VornhelmTypeGame0SizeRoom2"), {"key"});
     ASSERT_TRUE(loop.PumpUntil([&] { return c.net.InRoom(); }));
@@ -40,23 +40,23 @@ TEST(MatchmakingTest, ClientsMeetOnlyWithTheSameKeySizeAndVersion) {
 }
 
 TEST(MatchmakingTest, OnlyTheMasterClosesTheRoomAndAClosedRoomIsNotJoined) {
-    Loopback loop;
-    Loopback::Client& a = loop.Creator("closing", 3);
-    Loopback::Client& b = loop.Joiner("closing", 3);
+    NetTestBed loop;
+    NetTestBed::Client& a = loop.Creator("closing", 3);
+    NetTestBed::Client& b = loop.Joiner("closing", 3);
     EXPECT_FALSE(b.net.SetRoomOpen(false));
     EXPECT_TRUE(a.net.SetRoomOpen(false));
     ASSERT_TRUE(loop.PumpUntil([&] { return !b.net.RoomOpen(); }));
-    Loopback::Client& c = loop.Joiner("closing", 3);
+    NetTestBed::Client& c = loop.Joiner("closing", 3);
     EXPECT_EQ(c.Events("joinFailed"), Events{"joinFailed NoMatchingRoom"});
 }
 
 TEST(MatchmakingTest, OnlyPropertiesShownToMatchmakingAreFilteredOn) {
-    Loopback loop;
-    Loopback::Client& a = loop.Connected();
+    NetTestBed loop;
+    NetTestBed::Client& a = loop.Connected();
     a.net.CreateRoom(2, Key("hidden"), {});
     ASSERT_TRUE(loop.PumpUntil([&] { return a.net.InRoom(); }));
     EXPECT_EQ(loop.Joiner("hidden", 2).Events("joinFailed"), Events{"joinFailed NoMatchingRoom"});
-    Loopback::Client& b = loop.Connected();
+    NetTestBed::Client& b = loop.Connected();
     b.net.JoinRandomRoom({}, 0, MatchmakingMode::Fill);
     ASSERT_TRUE(loop.PumpUntil([&] { return b.net.InRoom(); })) << "no filter and any size match it";
     EXPECT_EQ(b.net.RoomName(), a.net.RoomName());
@@ -70,11 +70,11 @@ TEST(MatchmakingTest, SerialModeHandsJoinersToTheRoomsInTurnAndFillModeFillsTheO
     };
     for (const Case& c : std::vector<Case>{{MatchmakingMode::Serial, {0, 1, 0, 1}},
                                            {MatchmakingMode::Fill, {0, 0, 1, 1}}}) {
-        Loopback loop;
+        NetTestBed loop;
         std::string rooms[2] = {loop.Creator("turns", 3).net.RoomName(), loop.Creator("turns", 3).net.RoomName()};
         std::vector<int> got;
         for (int i = 0; i < 4; ++i) {
-            Loopback::Client& j = loop.Joiner("turns", 3, c.mode);
+            NetTestBed::Client& j = loop.Joiner("turns", 3, c.mode);
             got.push_back(j.net.RoomName() == rooms[0] ? 0 : j.net.RoomName() == rooms[1] ? 1 : -1);
         }
         EXPECT_EQ(got, c.expectedRooms) << (c.mode == MatchmakingMode::Serial ? "serial" : "fill");
@@ -82,15 +82,15 @@ TEST(MatchmakingTest, SerialModeHandsJoinersToTheRoomsInTurnAndFillModeFillsTheO
 }
 
 TEST(MatchmakingTest, RandomModeJoinsAMatchingRoom) {
-    Loopback loop;
+    NetTestBed loop;
     std::string room = loop.Creator("any", 2).net.RoomName();
     loop.Creator("other", 2);
     EXPECT_EQ(loop.Joiner("any", 2, MatchmakingMode::Random).net.RoomName(), room);
 }
 
 TEST(ConnectionStateTest, StatesFollowTheWayIntoARoomAndOut) {
-    Loopback loop;
-    Loopback::Client& a = loop.AddClient();
+    NetTestBed loop;
+    NetTestBed::Client& a = loop.AddClient();
     Events states;
     auto record = [&] {
         std::string s(ToString(a.net.State()));
@@ -123,10 +123,10 @@ TEST(ConnectionStateTest, StatesFollowTheWayIntoARoomAndOut) {
 }
 
 TEST(MasterClientTest, TheCreatorIsMasterAndTheLowestRemainingActorTakesOver) {
-    Loopback loop;
-    Loopback::Client& a = loop.Creator("master", 3);
-    Loopback::Client& b = loop.Joiner("master", 3);
-    Loopback::Client& c = loop.Joiner("master", 3);
+    NetTestBed loop;
+    NetTestBed::Client& a = loop.Creator("master", 3);
+    NetTestBed::Client& b = loop.Joiner("master", 3);
+    NetTestBed::Client& c = loop.Joiner("master", 3);
     EXPECT_TRUE(a.net.IsMasterClient());
     EXPECT_EQ(c.net.MasterActor(), 1);
     EXPECT_EQ(c.net.ActorNumber(), 3);
@@ -145,8 +145,8 @@ TEST(MasterClientTest, TheCreatorIsMasterAndTheLowestRemainingActorTakesOver) {
 }
 
 TEST(RoomCacheTest, ALateJoinerReceivesSpawnsAndKeptCallsInTheirOrder) {
-    Loopback loop;
-    Loopback::Client& a = loop.Creator("cache", 3);
+    NetTestBed loop;
+    NetTestBed::Client& a = loop.Creator("cache", 3);
     int gun = a.net.Spawn("Gameplay1/Gameplay1Player3", {1, 2, 3}, {0, 0, 0, 1}, false);
     a.net.Rpc(gun, "SetIDStartPositionAndSkin", {gun, int32_t{0}, std::string("Ann")}, true);
     a.net.Rpc(gun, "SyncScore", {gun, int32_t{7}}, false);
@@ -155,7 +155,7 @@ TEST(RoomCacheTest, ALateJoinerReceivesSpawnsAndKeptCallsInTheirOrder) {
     a.net.Rpc(5, "SetActivePositionPlayer", {}, true);
     loop.Settle();
 
-    Loopback::Client& b = loop.Joiner("cache", 3);
+    NetTestBed::Client& b = loop.Joiner("cache", 3);
     ASSERT_TRUE(loop.PumpUntil([&] { return b.events.size() >= 7; }));
     loop.Settle();
     EXPECT_EQ(b.events, (Events{"connected", "joined " + a.net.RoomName(), "spawn 100000 Gameplay1/Gameplay1Player3",
@@ -165,10 +165,10 @@ TEST(RoomCacheTest, ALateJoinerReceivesSpawnsAndKeptCallsInTheirOrder) {
     EXPECT_EQ(b.net.OwnerOf(road), kRoomOwner);
 }
 
-TEST(RoomCacheTest, ALeavingPlayersObjectsVanishAndItsKeptCallsAreNotReplayedWhileRoomObjectsStay) {
-    Loopback loop;
-    Loopback::Client& a = loop.Creator("leave", 4);
-    Loopback::Client& b = loop.Joiner("leave", 4);
+TEST(RoomCacheTest, ALeavingPlayersObjectsVanishWithTheirCallsWhileRoomObjectsStayWithTheCallsKeptForThem) {
+    NetTestBed loop;
+    NetTestBed::Client& a = loop.Creator("leave", 4);
+    NetTestBed::Client& b = loop.Joiner("leave", 4);
     int road = a.net.Spawn("Road", {}, {}, true);
     ASSERT_TRUE(loop.PumpUntil([&] { return !b.Events("spawn").empty(); }));
     int gunB = b.net.Spawn("GunB", {}, {}, false);
@@ -183,26 +183,30 @@ TEST(RoomCacheTest, ALeavingPlayersObjectsVanishAndItsKeptCallsAreNotReplayedWhi
     EXPECT_EQ(a.events.back(), "left 2") << "objects go before the player";
     EXPECT_EQ(a.net.OwnerOf(gunB), -1);
 
-    Loopback::Client& c = loop.Joiner("leave", 4);
+    NetTestBed::Client& c = loop.Joiner("leave", 4);
     ASSERT_TRUE(loop.PumpUntil([&] { return !c.Events("spawn").empty(); }));
     loop.Settle();
     EXPECT_EQ(c.Events("spawn"), Events{"spawn 1000 Road"});
-    EXPECT_TRUE(c.Events("rpc").empty());
+    EXPECT_EQ(c.Events("rpc"), Events{"rpc 1000 SetPosition 0 1 2 1000"}) << "B's call to the road stays with the road";
 
-    // The master leaves too: the room object stays, now driven by the new master.
+    // The master places the room object and leaves: it stays where it was put, now driven by
+    // the new master.
+    a.net.Rpc(road, "SetPosition", {3.0f, 4.0f, 5.0f, road}, true);
+    ASSERT_TRUE(loop.PumpUntil([&] { return c.Events("rpc").size() == 2; }));
     a.net.Disconnect();
     ASSERT_TRUE(loop.PumpUntil([&] { return c.net.IsMasterClient(); }));
     EXPECT_TRUE(c.Events("destroy").empty());
     EXPECT_TRUE(c.net.IsWriter(road));
-    Loopback::Client& d = loop.Joiner("leave", 4);
-    ASSERT_TRUE(loop.PumpUntil([&] { return !d.Events("spawn").empty(); }));
+    NetTestBed::Client& d = loop.Joiner("leave", 4);
+    ASSERT_TRUE(loop.PumpUntil([&] { return d.Events("rpc").size() == 2; }));
     EXPECT_EQ(d.Events("spawn"), Events{"spawn 1000 Road"});
+    EXPECT_EQ(d.Events("rpc"), (Events{"rpc 1000 SetPosition 0 1 2 1000", "rpc 1000 SetPosition 3 4 5 1000"}));
 }
 
 TEST(RoomCacheTest, ADestroyedObjectLeavesTheCacheWithItsKeptCalls) {
-    Loopback loop;
-    Loopback::Client& a = loop.Creator("destroy", 3);
-    Loopback::Client& b = loop.Joiner("destroy", 3);
+    NetTestBed loop;
+    NetTestBed::Client& a = loop.Creator("destroy", 3);
+    NetTestBed::Client& b = loop.Joiner("destroy", 3);
     int bullet = a.net.Spawn("Bullet", {}, {}, false);
     a.net.Rpc(bullet, "SetOwner", {int32_t{0}, bullet}, true);
     EXPECT_TRUE(a.net.Destroy(bullet));
@@ -211,17 +215,17 @@ TEST(RoomCacheTest, ADestroyedObjectLeavesTheCacheWithItsKeptCalls) {
     EXPECT_EQ(b.Events("destroy"), (Events{"destroy 100000", "destroy 7"}));
     EXPECT_EQ(b.net.OwnerOf(7), -1);
 
-    Loopback::Client& c = loop.Joiner("destroy", 3);
+    NetTestBed::Client& c = loop.Joiner("destroy", 3);
     ASSERT_TRUE(loop.PumpUntil([&] { return !c.Events("destroy").empty(); }));
     loop.Settle();
     EXPECT_EQ(c.events, (Events{"connected", "joined " + a.net.RoomName(), "destroy 7"}));
 }
 
 TEST(StreamTest, AStreamReachesTheReadersOnly) {
-    Loopback loop;
-    Loopback::Client& a = loop.Creator("stream", 3);
-    Loopback::Client& b = loop.Joiner("stream", 3);
-    Loopback::Client& c = loop.Joiner("stream", 3);
+    NetTestBed loop;
+    NetTestBed::Client& a = loop.Creator("stream", 3);
+    NetTestBed::Client& b = loop.Joiner("stream", 3);
+    NetTestBed::Client& c = loop.Joiner("stream", 3);
     int gun = a.net.Spawn("Gun", {}, {}, false);
     int road = a.net.Spawn("Road", {}, {}, true);
     ASSERT_TRUE(loop.PumpUntil([&] { return c.Events("spawn").size() == 2; }));
@@ -238,9 +242,9 @@ TEST(StreamTest, AStreamReachesTheReadersOnly) {
 }
 
 TEST(OwnershipTest, AClientRefusesToActForObjectsThatAreNotItsOwn) {
-    Loopback loop;
-    Loopback::Client& a = loop.Creator("own", 2);
-    Loopback::Client& b = loop.Joiner("own", 2);
+    NetTestBed loop;
+    NetTestBed::Client& a = loop.Creator("own", 2);
+    NetTestBed::Client& b = loop.Joiner("own", 2);
     int gun = a.net.Spawn("Gun", {}, {}, false);
     ASSERT_TRUE(loop.PumpUntil([&] { return !b.Events("spawn").empty(); }));
     EXPECT_FALSE(b.net.Destroy(gun));

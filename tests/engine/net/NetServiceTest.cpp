@@ -10,8 +10,8 @@
 #include "engine/net/NetSystem.h"
 #include "engine/net/NetworkView.h"
 #include "engine/net/RpcReceiver.h"
-#include "server/protocol/Protocol.h"
-#include "tests/server/Loopback.h"
+#include "protocol/Protocol.h"
+#include "tests/engine/net/NetTestBed.h"
 
 namespace vh::test {
 namespace {
@@ -101,7 +101,7 @@ class NetWorld : public ::testing::Test {
 protected:
     struct Client {
         std::unique_ptr<App> app;
-        NetService& net() { return NetService::Of(*app); }
+        NetService& net() { return app->Service<NetService>(); }
         Listener& listener() { return *app->activeScene()->FindObjectOfType<Listener>(); }
         Manager& manager() { return *app->activeScene()->FindObjectOfType<Manager>(); }
         // Every live object of the active scene with a view of this id.
@@ -168,7 +168,7 @@ protected:
         return c.net().Spawn(name, position, Quaternion::Identity(), roomObject);
     }
 
-    Loopback loop;
+    NetTestBed loop;
     std::vector<std::unique_ptr<Client>> clients;
 };
 

@@ -2,7 +2,6 @@
 // the script closes it early with the ad's close control, or lets it run to its end.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -19,7 +18,6 @@
 namespace vh::test {
 namespace {
 
-using namespace std::chrono_literals;
 
 struct ScriptCase {
     const char* name;
@@ -35,8 +33,8 @@ class AdScript : public GameFixture, public testing::WithParamInterface<ScriptCa
 protected:
     AdScript() {
         LocalAdNetworkSettings settings = AdSystem::DefaultSettings();
-        settings.latency = 0ms;
-        AdSystem::Of(app)->SetService(std::make_shared<LocalAdNetwork>(settings));
+        settings.latency = 0;
+        app.FindService<AdSystem>()->SetService(std::make_shared<LocalAdNetwork>(settings));
         app.clock.Set(12, 0, 0);
         store().SetString(Keys::FirstPlayername, Keys::Ok);
         store().SetInt(Keys::MainIDSkin, 6);
@@ -57,8 +55,7 @@ TEST_P(AdScript, DecidesHowTheVideoEndsAndSoWhetherTheTryIsGranted) {
     std::ostringstream out;
     ScriptRunner runner(app, out);
     std::istringstream script(c.script);
-    std::string error;
-    ASSERT_TRUE(runner.Load(script, error)) << error;
+    runner.Load(script);
     ASSERT_TRUE(runner.Run()) << out.str();
     ASSERT_TRUE(StepUntil([&] { return !ads.isPaused && !IsActive("AdRewardedVideo"); }));
 

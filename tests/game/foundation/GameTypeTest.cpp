@@ -9,32 +9,34 @@ namespace {
 
 TEST(GameType, NamesAndScenesOfEachType) {
     struct Case {
-        int type;
+        GameType type;
         const char* name;
         const char* offline;
         const char* online;
     };
-    for (const Case& c : {Case{0, "SHOOT", "Gameplay1", "Gameplay1Multiplayer"},
-                          Case{1, "RACING 1", "Gameplay2", "Gameplay2Multiplayer"},
-                          Case{2, "SURVIVAL", "Gameplay3", "Gameplay3Multiplayer"},
-                          Case{3, "RACING 2", "Gameplay4", "Gameplay4Multiplayer"}}) {
-        SCOPED_TRACE(c.type);
-        EXPECT_EQ(GameType::DisplayName(c.type), c.name);
-        EXPECT_EQ(GameType::OfflineScene(c.type), c.offline);
-        EXPECT_EQ(GameType::OnlineScene(c.type), c.online);
-        EXPECT_EQ(GameType::FromSceneName(c.offline), c.type);
-        EXPECT_EQ(GameType::FromSceneName(c.online), c.type);
-        EXPECT_FALSE(GameType::IsOnlineScene(c.offline));
-        EXPECT_TRUE(GameType::IsOnlineScene(c.online));
+    for (const Case& c : {Case{GameType::Shoot, "SHOOT", "Gameplay1", "Gameplay1Multiplayer"},
+                          Case{GameType::Racing1, "RACING 1", "Gameplay2", "Gameplay2Multiplayer"},
+                          Case{GameType::Survival, "SURVIVAL", "Gameplay3", "Gameplay3Multiplayer"},
+                          Case{GameType::Racing2, "RACING 2", "Gameplay4", "Gameplay4Multiplayer"}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GameTypeFromInt(ToInt(c.type)), c.type);
+        EXPECT_EQ(DisplayName(c.type), c.name);
+        EXPECT_EQ(OfflineScene(c.type), c.offline);
+        EXPECT_EQ(OnlineScene(c.type), c.online);
+        EXPECT_EQ(GameTypeOfScene(c.offline), c.type);
+        EXPECT_EQ(GameTypeOfScene(c.online), c.type);
+        EXPECT_FALSE(IsOnlineScene(c.offline));
+        EXPECT_TRUE(IsOnlineScene(c.online));
     }
 }
 
-TEST(GameType, OtherScenesHaveNoGameType) {
-    for (const char* name : {"Menu", "Splash", "Gameplay5", "Gameplay0", "gameplay1", "Gameplay1Multi", "Gameplay12", "Gameplay1Multiplayer2", ""}) {
-        EXPECT_EQ(GameType::FromSceneName(name), -1) << name;
-        EXPECT_FALSE(GameType::IsOnlineScene(name)) << name;
+TEST(GameType, OtherScenesAndStoredValuesHaveNoGameType) {
+    for (const char* name : {"Menu", "Splash", "Gameplay5", "Gameplay0", "gameplay1", "Gameplay1Multi", "Gameplay12",
+                             "Gameplay1Multiplayer2", ""}) {
+        EXPECT_FALSE(ParseGameplayScene(name)) << name;
+        EXPECT_FALSE(IsOnlineScene(name)) << name;
     }
-    EXPECT_EQ(GameType::DisplayName(4), "");
+    for (int stored : {-1, 4, 1000}) EXPECT_FALSE(GameTypeFromInt(stored)) << stored;
 }
 
 TEST(ProfileKeys, CompositeKeysJoinDecimalsWithoutSeparator) {

@@ -31,7 +31,7 @@ protected:
 
 TEST_F(EndOfRunTest, ScoreRunsPayCoinsAndKeepTheBestScore) {
     struct Case {
-        int type;
+        GameType type;
         int score;
         int best;
         int coins;
@@ -40,7 +40,7 @@ TEST_F(EndOfRunTest, ScoreRunsPayCoinsAndKeepTheBestScore) {
     };
     for (const Case& c : {Case{GameType::Shoot, 17, 3, 2, "BestScore1", 17}, Case{GameType::Shoot, 5, 30, 0, "BestScore1", 30},
                           Case{GameType::Survival, 7, 0, 1, "BestScore2", 7}, Case{GameType::Survival, 3, 0, 0, "BestScore2", 3}}) {
-        SCOPED_TRACE(std::to_string(c.type) + " score " + std::to_string(c.score));
+        SCOPED_TRACE(std::string(DisplayName(c.type)) + " score " + std::to_string(c.score));
         store().SetInt("Coin", 100);
         store().SetInt("CountRateGame", 0);
         store().SetInt(c.bestKey, c.best);
@@ -61,7 +61,7 @@ TEST_F(EndOfRunTest, ScoreRunsPayCoinsAndKeepTheBestScore) {
 
 TEST_F(EndOfRunTest, RacesPayATenthOfTheWholeDistanceAndKeepTheBestDistance) {
     struct Case {
-        int type;
+        GameType type;
         float distance;
         const char* shown;
         int coins;

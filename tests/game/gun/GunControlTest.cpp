@@ -37,8 +37,8 @@ protected:
 };
 
 TEST_F(GunControlTest, ThePhysicsGunsHangStillUntilTheFirstTap) {
-    for (int type : {GameType::Racing1, GameType::Survival, GameType::Racing2}) {
-        SCOPED_TRACE(type);
+    for (GameType type : {GameType::Racing1, GameType::Survival, GameType::Racing2}) {
+        SCOPED_TRACE(DisplayName(type));
         Player& gun = Play(type);
         Vector3 start = gun.transform().position();
         Quaternion turn = gun.transform().rotation();
@@ -58,8 +58,8 @@ TEST_F(GunControlTest, ThePhysicsGunsHangStillUntilTheFirstTap) {
 
 TEST_F(GunControlTest, ATapCountsOnlyAtNormalTime) {
     for (float scale : {0.0f, 0.5f}) {
-        for (int type : {GameType::Racing1, GameType::Survival, GameType::Racing2}) {
-            SCOPED_TRACE(std::to_string(type) + " at time scale " + std::to_string(scale));
+        for (GameType type : {GameType::Racing1, GameType::Survival, GameType::Racing2}) {
+            SCOPED_TRACE(std::string(DisplayName(type)) + " at time scale " + std::to_string(scale));
             Player& gun = Play(type, Keys::Level, 12);
             app.time.timeScale = scale;
             Tap();

@@ -15,7 +15,7 @@ namespace {
 class GunTemplateTest : public PlayFixture {};
 
 TEST_F(GunTemplateTest, EveryTemplateCarriesThePartsTheGunRelieson) {
-    for (int type = 0; type < GameType::Count; ++type)
+    for (int type = 0; type < kGameTypeCount; ++type)
         for (int skin = 0; skin < kSkinCount; ++skin) {
             std::string name = "Gameplay" + std::to_string(type + 1) + "Player" + std::to_string(skin + 1);
             SCOPED_TRACE(name);
@@ -50,12 +50,12 @@ TEST_F(GunTemplateTest, EveryTemplateCarriesThePartsTheGunRelieson) {
 }
 
 TEST_F(GunTemplateTest, TheRegistryListsTheSkinsInOrder) {
-    for (int type = 0; type < GameType::Count; ++type) {
+    for (GameType type : kGameTypes) {
         Play(type);
         auto& list = ListSkinGameplay::Instance()->listSkin;
         ASSERT_EQ(list.size(), 15u);
         for (int i = 0; i < 15; ++i)
-            EXPECT_EQ(list[i], "Gameplay" + std::to_string(type + 1) + "Player" + std::to_string(i + 1));
+            EXPECT_EQ(list[i], "Gameplay" + std::to_string(ToInt(type) + 1) + "Player" + std::to_string(i + 1));
     }
 }
 
@@ -74,13 +74,13 @@ TEST_F(GunTemplateTest, TheFifteenSkinsLookDifferent) {
 
 TEST_F(GunTemplateTest, TheOfflineGunIsSetUpForItsGameType) {
     struct Case {
-        int type;
+        GameType type;
         int hp;
         bool keepsHitPoints;
     };
     for (const Case& c : {Case{GameType::Shoot, 5, false}, Case{GameType::Racing1, 5, false},
                           Case{GameType::Survival, 12, true}, Case{GameType::Racing2, 5, false}}) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(DisplayName(c.type));
         Player& gun = Play(c.type, Keys::Level, 6);
         Frames(1);
         EXPECT_EQ(gun.statusPlayer, Player::StatusPlayer::Playing);
@@ -98,8 +98,8 @@ TEST_F(GunTemplateTest, TheOfflineGunIsSetUpForItsGameType) {
 }
 
 TEST_F(GunTemplateTest, TheGunStandsAtItsGameTypesStartPose) {
-    for (int type = 0; type < GameType::Count; ++type) {
-        SCOPED_TRACE(type);
+    for (GameType type : kGameTypes) {
+        SCOPED_TRACE(DisplayName(type));
         Player& gun = Play(type);
         Ref<GameObject> peek = app.PeekTemplate(ListSkinGameplay::Instance()->listSkin[0]);
         const Player& authored = *peek->GetComponent<Player>();

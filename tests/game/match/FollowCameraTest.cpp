@@ -21,12 +21,12 @@ protected:
 };
 
 TEST_F(FollowCameraTest, TheCameraRegistersAndTakesTheGun) {
-    for (int type = 0; type < GameType::Count; ++type) {
-        SCOPED_TRACE(type);
+    for (GameType type : kGameTypes) {
+        SCOPED_TRACE(DisplayName(type));
         Player& gun = Play(type);
         EXPECT_EQ(Manager().camera, &Follow());
         EXPECT_TRUE(Follow().target == &gun.transform());
-        EXPECT_EQ(static_cast<int>(Follow().gameplay), type);
+        EXPECT_EQ(static_cast<int>(Follow().gameplay), ToInt(type));
         if (type != GameType::Shoot) {
             Vector3 start = gun.transform().Find("FirstPositionCamera")->position();
             EXPECT_LT(Vector3::Distance(CameraPosition(), start), 1e-3f) << "it starts at the gun's camera point";

@@ -11,7 +11,8 @@ protected:
 
 TEST_F(GameManagerTest, TheLevelTargetFollowsTheStoredLevel) {
     struct Case {
-        int type, level;
+        GameType type;
+        int level;
         int maxScore;
         float roadDistance;
     };
@@ -19,7 +20,7 @@ TEST_F(GameManagerTest, TheLevelTargetFollowsTheStoredLevel) {
                           Case{GameType::Racing1, 0, 0, 7}, Case{GameType::Racing1, 3, 0, 13},
                           Case{GameType::Survival, 0, 2, 0}, Case{GameType::Survival, 5, 7, 0},
                           Case{GameType::Racing2, 0, 0, 5}, Case{GameType::Racing2, 2, 0, 9}}) {
-        SCOPED_TRACE(GameType::OfflineScene(c.type) + " level " + std::to_string(c.level));
+        SCOPED_TRACE(OfflineScene(c.type) + " level " + std::to_string(c.level));
         Play(c.type, Keys::Level, 0, c.level);
         EXPECT_EQ(Manager().maxScore, c.maxScore);
         EXPECT_EQ(Manager().roadDistance, c.roadDistance);

@@ -1,7 +1,6 @@
 #pragma once
 // A headless game with helpers for the menu scene: its controller, the clicks the sound manager
 // played, and stepping until a scene change.
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -21,8 +20,8 @@ protected:
     MenuFixture() {
         app.clock.Set(12, 0, 0);
         LocalAdNetworkSettings settings;
-        settings.latency = std::chrono::hours(1);
-        AdSystem::Of(app)->SetService(std::make_shared<LocalAdNetwork>(settings));
+        settings.latency = 3600;
+        app.FindService<AdSystem>()->SetService(std::make_shared<LocalAdNetwork>(settings));
     }
 
     Menu& menu() { return *Menu::Instance(); }

@@ -79,17 +79,17 @@ TEST_F(MenuFlowTest, FromTheSplashThroughARunAndBackToTheMenu) {
 TEST_F(MenuFlowTest, EveryOfflineGameTypeCanBeEnteredInBothModesAndLeft) {
     store().SetString(Keys::FirstPlayername, "OK");
     Load("Menu");
-    for (int typeGame = 0; typeGame < GameType::Count; ++typeGame) {
+    for (GameType typeGame : kGameTypes) {
         for (const char* mode : {"EnterGameplayOffline0", "EnterGameplayOffline1"}) {
             Seconds(1.1f);
             EnterOffline(mode);
-            ASSERT_TRUE(StepUntilScene(GameType::OfflineScene(typeGame), 120)) << mode;
+            ASSERT_TRUE(StepUntilScene(OfflineScene(typeGame), 120)) << mode;
             EXPECT_EQ(store().GetString(Keys::OfflineMode), std::string(mode).back() == '0' ? "Level" : "Endless");
             Seconds(1.1f);
             Back();
-            ASSERT_TRUE(IsActive("pauseGamePanel")) << typeGame << mode;
+            ASSERT_TRUE(IsActive("pauseGamePanel")) << DisplayName(typeGame) << mode;
             ClickIn("pauseGamePanel", "ExitGame");
-            ASSERT_EQ(scene().name(), "Menu") << typeGame << mode;
+            ASSERT_EQ(scene().name(), "Menu") << DisplayName(typeGame) << mode;
             EXPECT_EQ(app.time.timeScale, 1);
         }
         Click("ChangeTypeGame");

@@ -20,12 +20,12 @@ class PlayFixture : public GameFixture {
 protected:
     // Stores what the menu stores before an offline run, loads the game type's scene and runs its
     // first frame; returns the spawned gun.
-    Player& Play(int typeGame, const std::string& mode = Keys::Level, int skinIndex = 0, int level = 0) {
-        store().SetInt(Keys::TypeGame, typeGame);
+    Player& Play(GameType typeGame, const std::string& mode = Keys::Level, int skinIndex = 0, int level = 0) {
+        store().SetInt(Keys::TypeGame, ToInt(typeGame));
         store().SetString(Keys::OfflineMode, mode);
         store().SetInt(Keys::MainIDSkin, skinIndex);
-        store().SetInt(Keys::CurrentLevel(typeGame), level);
-        Load(GameType::OfflineScene(typeGame));
+        store().SetInt(Keys::CurrentLevel(ToInt(typeGame)), level);
+        Load(OfflineScene(typeGame));
         EXPECT_TRUE(Manager().mainPlayer) << "no gun was spawned";
         return Gun();
     }

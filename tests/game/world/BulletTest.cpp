@@ -15,7 +15,7 @@ protected:
 
 TEST_F(BulletTest, FliesAlongItsOwnUpAxisAtTheSpeedOfTheGameType) {
     struct Case {
-        int typeGame;
+        GameType typeGame;
         float stepPerFrame;  // units per 1/60 s frame
         Vector3 center, size;
     };
@@ -28,12 +28,12 @@ TEST_F(BulletTest, FliesAlongItsOwnUpAxisAtTheSpeedOfTheGameType) {
         Play(c.typeGame, Keys::Endless);
         auto shot = Fire({0, 60, -60});
         auto* box = shot->GetComponent<BoxCollider>();
-        EXPECT_EQ(box->center, c.center) << c.typeGame;
-        EXPECT_EQ(box->size, c.size) << c.typeGame;
+        EXPECT_EQ(box->center, c.center) << DisplayName(c.typeGame);
+        EXPECT_EQ(box->size, c.size) << DisplayName(c.typeGame);
         Vector3 before = shot->transform().position();
         app.StepFrames(3);
         Vector3 moved = shot->transform().position() - before;
-        EXPECT_NEAR(moved.y, 3 * c.stepPerFrame, 1e-3f) << c.typeGame;
+        EXPECT_NEAR(moved.y, 3 * c.stepPerFrame, 1e-3f) << DisplayName(c.typeGame);
         EXPECT_NEAR(moved.x, 0, 1e-5f);
         EXPECT_NEAR(moved.z, 0, 1e-5f);
     }

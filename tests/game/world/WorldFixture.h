@@ -17,12 +17,12 @@ namespace vh::test {
 class WorldFixture : public GameFixture {
 protected:
     // Loads the offline scene of a game type in a mode ("Level" or "Endless") at a stored level.
-    void Play(int typeGame, const char* mode, int level = 0, int skinIndex = 0) {
-        store().SetInt(Keys::TypeGame, typeGame);
+    void Play(GameType typeGame, const char* mode, int level = 0, int skinIndex = 0) {
+        store().SetInt(Keys::TypeGame, ToInt(typeGame));
         store().SetString(Keys::OfflineMode, mode);
-        store().SetInt(Keys::CurrentLevel(typeGame), level);
+        store().SetInt(Keys::CurrentLevel(ToInt(typeGame)), level);
         store().SetInt(Keys::MainIDSkin, skinIndex);
-        Load("Gameplay" + std::to_string(typeGame + 1));
+        Load(OfflineScene(typeGame));
     }
     Player& Gun() { return *GameManager::Instance()->mainPlayer; }
     // Frames of 0.02 s: each runs exactly one physics step.

@@ -1,4 +1,4 @@
-#include "server/protocol/Value.h"
+#include "protocol/Value.h"
 
 namespace vh::protocol {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "server/protocol/Value.h"
+#include "protocol/Value.h"
 
 namespace vh::protocol {
 

@@ -1,7 +1,7 @@
-#include "server/protocol/Messages.h"
+#include "protocol/Messages.h"
 
-#include "server/protocol/Protocol.h"
-#include "server/protocol/WireStream.h"
+#include "protocol/Protocol.h"
+#include "protocol/WireStream.h"
 
 namespace vh::protocol {
 

@@ -1,9 +1,9 @@
-#include "server/protocol/WireStream.h"
+#include "protocol/WireStream.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "server/protocol/Protocol.h"
+#include "protocol/Protocol.h"
 
 namespace vh::protocol {
 

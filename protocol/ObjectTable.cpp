@@ -1,6 +1,6 @@
-#include "server/protocol/ObjectTable.h"
+#include "protocol/ObjectTable.h"
 
-#include "server/protocol/Protocol.h"
+#include "protocol/Protocol.h"
 
 namespace vh::protocol {
 

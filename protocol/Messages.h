@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "server/protocol/MatchmakingMode.h"
-#include "server/protocol/RoomError.h"
-#include "server/protocol/Value.h"
+#include "protocol/MatchmakingMode.h"
+#include "protocol/RoomError.h"
+#include "protocol/Value.h"
 
 namespace vh::protocol {
 
