@@ -88,7 +88,7 @@ void SpawnBullet::InstantiateBullet_MasterClient(int id, Vector3 position, Vecto
 Routine SpawnBullet::InstantiateBullet(int id, Vector3 position, Vector3 rotation) {
     co_await WaitSeconds{1};
     if (id < 0 || id >= static_cast<int>(bullet.size())) co_return;
-    auto group = NetService::Of(app()).Spawn("Gameplay4/" + bullet[id], position, Quaternion::Euler(rotation), true);
+    auto group = app().Service<NetService>().Spawn("Gameplay4/" + bullet[id], position, Quaternion::Euler(rotation), true);
     if (!group) co_return;
     if (auto* parent = group->GetComponent<ParentBullet>()) parent->id = id;
 }
