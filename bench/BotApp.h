@@ -13,12 +13,13 @@
 #include "engine/core/App.h"
 #include "engine/store/ProfileStore.h"
 #include "game/foundation/BuildSettings.h"
+#include "game/foundation/GameType.h"
 #include "game/foundation/ProfileKeys.h"
 
 namespace vh::bench {
 
 // `extra` is installed after the engine's systems and before the bots.
-inline std::unique_ptr<App> MakeBotApp(int typeGame, std::unique_ptr<EngineSystem> extra = nullptr) {
+inline std::unique_ptr<App> MakeBotApp(GameType type, std::unique_ptr<EngineSystem> extra = nullptr) {
     std::string error;
     auto settings = BuildSettings::Load(BuildSettings::DefaultPath(), error);
     if (!settings) {
@@ -33,7 +34,7 @@ inline std::unique_ptr<App> MakeBotApp(int typeGame, std::unique_ptr<EngineSyste
     bots->on = true;
     app->Install(std::move(bots));
     RegisterContent(*app);
-    app->store().SetInt(Keys::TypeGame, typeGame);
+    app->store().SetInt(Keys::TypeGame, ToInt(type));
     app->store().SetString(Keys::OfflineMode, Keys::Endless);
     return app;
 }

@@ -205,7 +205,7 @@ struct SceneResult {
     vh::bench::Summary frameUs, bareUs, ratio;
 };
 
-SceneResult PlayScene(int t, int windows) {
+SceneResult PlayScene(vh::GameType t, int windows) {
     auto mirrorOwner = std::make_unique<MirrorSystem>();
     MirrorSystem& mirror = *mirrorOwner;
     std::unique_ptr<vh::App> owner = vh::bench::MakeBotApp(t, std::move(mirrorOwner));
@@ -216,7 +216,7 @@ SceneResult PlayScene(int t, int windows) {
     // One frame, with a run that ended retried before it (outside the timing).
     auto frame = [&]() -> double {
         if (!loaded || endedFor > kEndFrames) {
-            app.LoadScene(vh::GameType::OfflineScene(t));
+            app.LoadScene(vh::OfflineScene(t));
             endedFor = 0;
             loaded = true;
         }
@@ -253,9 +253,9 @@ int main(int argc, char** argv) {
                 "ratio min/med/max");
     std::vector<std::pair<std::string, double>> figures;
     bool met = true;
-    for (int t = 0; t < vh::GameType::Count; ++t) {
+    for (vh::GameType t : vh::kGameTypes) {
         SceneResult r = PlayScene(t, windows);
-        std::string scene = vh::GameType::OfflineScene(t);
+        std::string scene = vh::OfflineScene(t);
         std::printf("%-10s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %6.2f %6.2f %6.2f\n", scene.c_str(), r.frameUs.min,
                     r.frameUs.median, r.frameUs.max, r.bareUs.min, r.bareUs.median, r.bareUs.max, r.ratio.min,
                     r.ratio.median, r.ratio.max);
