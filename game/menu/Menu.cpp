@@ -9,6 +9,7 @@
 #include "game/ads/PopupAds.h"
 #include "game/foundation/BuildSettings.h"
 #include "game/foundation/GameType.h"
+#include "game/foundation/Pop.h"
 #include "game/foundation/ProfileKeys.h"
 #include "game/foundation/SceneTransition.h"
 #include "game/menu/Clicks.h"
@@ -172,7 +173,9 @@ void Menu::ButtonBuy() {
     store.SetInt(Keys::Coin, coin - price);
     SetText(coinText, std::to_string(store.GetInt(Keys::Coin)));
     store.SetString(Keys::Skin(store.GetInt(Keys::MainIDSkin)), Keys::Ok);
+    if (coinPop) coinPop->Show("-" + std::to_string(price));
     PlayClickRight();
+    PlaySoundCoin();
 }
 
 void Menu::ButtonTry() {
