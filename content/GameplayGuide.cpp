@@ -30,8 +30,8 @@ void BuildFirstPlayHint(Scene& scene, GameObject& canvas, int typeGame) {
     auto& hint = strip.gameObject().AddComponent<FirstPlayHint>();
     hint.typeGame = typeGame;
     hint.strip = &strip;
-    hint.hintText = &MakeText(scene, strip.gameObject(), "hintText", kHints[typeGame], {{0, 0}, {870, 50}}, 30,
-                              Palette::text, Text::Align::Center, true);
+    hint.hintText = &MakeText(scene, strip.gameObject(), "hintText", kHints[typeGame], {{0, 0}, {870, 50}},
+        {.fontSize = 30, .bold = true});
 }
 
 // The hit pops just under the score and the progress bar; the end pop over the end panels' title.

@@ -89,7 +89,7 @@ bool NetClient::Connect(std::string_view version) {
         address.port = e.port;
         ENetPeer* peer = enet_host_connect(host, &address, kChannelCount, kProtocolVersion);
         if (!peer) continue;
-        enet_peer_timeout(peer, 0, settings.timeoutMs / 2, settings.timeoutMs);
+        enet_peer_timeout(peer, 0, static_cast<enet_uint32>(settings.timeoutMs), static_cast<enet_uint32>(settings.timeoutMs));
         candidates.push_back({e, peer});
     }
     state = ConnectionState::ConnectingToServer;

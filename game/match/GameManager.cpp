@@ -57,7 +57,7 @@ void GameManager::Awake() {
         Show(levelPanel, true);
     }
 
-    int level = store.GetInt(Keys::CurrentLevel(store.GetInt(Keys::TypeGame)));
+    int level = StoredCurrentLevel(store, ToInt(StoredTypeGame(store)));
     SetText(levelText, "LEVEL " + std::to_string(level + 1));
     if (!gameType) return;
     switch (*gameType) {
@@ -82,7 +82,7 @@ void GameManager::Start() {
 }
 
 void GameManager::SpawnOfflineGun(GameType type) {
-    idSkin = app().store().GetInt(Keys::MainIDSkin);
+    idSkin = StoredSkinIndex(app().store());
     auto& skins = ListSkinGameplay::Instance();
     if (!skins || idSkin < 0 || idSkin >= static_cast<int>(skins->listSkin.size())) {
         app().log.Error("no gun template for skin index " + std::to_string(idSkin));
@@ -121,6 +121,8 @@ void GameManager::Update() {
         std::string mode = app().store().GetString(Keys::OfflineMode);
         if (mode == Keys::Endless) EndlessDisplay();
         else if (mode == Keys::Level) LevelDisplay();
+    } else {
+        OnlineDisplay();
     }
     StateMachine();
 }
@@ -209,10 +211,14 @@ void GameManager::StateMachine() {
                 onceTime1 = false;
             }
             break;
+        case StatusGame::Playing:
+            if (statusNetwork == StatusNetwork::Online) OnlinePlaying();
+            break;
         case StatusGame::End:
             if (onceTime2) {
+                StartRoutine(HandleStatusGameEnd());
                 ProfileStore& store = app().store();
-                store.SetInt(Keys::CountRateGame, store.GetInt(Keys::CountRateGame) + 1);
+                CountFinishedRun(store);
                 if (camera) camera->target.Reset();
                 onceTime2 = false;
             }
@@ -236,7 +242,7 @@ Routine GameManager::HandleStatusGameStart() {
 
 Routine GameManager::TranstationStartScene(float time) { return FadeIn(bgTranstation, time); }
 
-Routine GameManager::ReturnTimeScaleNormal() { return RestoreTimeScale(); }
+Routine GameManager::ReturnTimeScaleNormal() { return RestoreTimeScale(app()); }
 
 void GameManager::ResumeGame() {
     PlayClick();
@@ -251,9 +257,14 @@ void GameManager::ExitGame() {
     if (auto& ad = AdManager::Instance()) ad->ShowInterstitialAd();
 }
 
+// A restart from the pause panel starts a running game: the time scale outlives the scene, and
+// the fresh scene has no pause panel open to resume it.
 void GameManager::RestartGame() {
     PlayClick();
-    if (gameType && statusNetwork == StatusNetwork::Offline) app().LoadScene(scene().name());
+    if (gameType && statusNetwork == StatusNetwork::Offline) {
+        app().LoadScene(scene().name());
+        StartRoutine(ReturnTimeScaleNormal());
+    }
 }
 
 void GameManager::WatchAdsX5Coin() {

@@ -24,7 +24,7 @@ protected:
         settings.latency = 0;
         auto local = std::make_shared<LocalAdNetwork>(settings);
         network = local.get();
-        AdSystem::Of(app)->SetService(local);
+        app.FindService<AdSystem>()->SetService(local);
         app.clock.Set(10, 20, 5);
         store().SetString(Keys::FirstPlayername, Keys::Ok);
     }
