@@ -50,7 +50,9 @@ void PlayFeedback::Update() {
     if (gun.score > lastScore && hitPop) hitPop->Show("+" + std::to_string(gun.score - lastScore));
     lastScore = gun.score;
 
-    if (gun.statusPlayer != Player::StatusPlayer::End) return;
+    // An online match settles its own end, in its own time; its panel shows what it paid.
+    if (gun.statusPlayer != Player::StatusPlayer::End || manager->statusNetwork != GameManager::StatusNetwork::Offline)
+        return;
     // The run pays its own coins as it ends, within a frame or two; what comes later is a reward.
     ++framesEnded;
     if (framesEnded == 1 && app().store().GetString(Keys::OfflineMode) == Keys::Endless && Result() > best) {

@@ -1,7 +1,7 @@
 #pragma once
-// What a player sees and hears of a run's good moments in an offline scene: a "+1" over the score
-// at each hit of a target or attacker, "NEW BEST!" and a sound when a run ends above the stored
-// best, and the coins and a sound when the five-times video has paid. It follows the main gun and
+// What a player sees and hears of a run's good moments: a "+1" over the score at each hit of a
+// target or attacker and, offline, "NEW BEST!" and a sound when a run ends above the stored best,
+// and the coins and a sound when the five-times video has paid. It follows the main gun and
 // the profile, so the code that scores and pays need not know about it.
 #include "engine/core/Component.h"
 

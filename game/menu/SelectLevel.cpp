@@ -11,14 +11,14 @@
 namespace vh {
 
 namespace {
-int TypeGame(App& app) { return ToInt(StoredTypeGame(app.store())); }
+int TypeGame(App& app) { return ToInt(StoredGameType(app.store())); }
 }  // namespace
 
 void SelectLevel::Start() { HandleSelectLevelUI1(); }
 
 void SelectLevel::HandleSelectLevelUI1() {
     CountUnlocked();
-    page = (StoredCurrentLevel(app().store(), TypeGame(app())) + 1) / kLevelsPerPage;
+    page = (StoredCurrentLevel(app().store(), StoredGameType(app().store())) + 1) / kLevelsPerPage;
     RebuildCells();
     RebuildPaging();
 }
@@ -58,7 +58,7 @@ void SelectLevel::RebuildCells() {
     if (!parentLevel) return;
     ProfileStore& store = app().store();
     int typeGame = TypeGame(app());
-    int current = StoredCurrentLevel(store, typeGame);
+    int current = StoredCurrentLevel(store, StoredGameType(store));
     for (int i = 0; i < parentLevel->childCount(); ++i) {
         Transform& cell = parentLevel->GetChild(i);
         if (cell.childCount() < 2) continue;
