@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/net/NetworkView.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -18,7 +19,10 @@
 #include "game/foundation/SoundManager.h"
 #include "game/gun/AnimationGun.h"
 #include "game/match/GameManager.h"
+#include "game/net/NetworkRigidbody.h"
+#include "game/net/NetworkSmoothing.h"
 #include "game/net/RoomManager.h"
+#include "game/net/RpcCatalogue.h"
 #include "game/world/Bullet.h"
 #include "game/world/EnemyGameplay3.h"
 
@@ -72,12 +76,16 @@ void Player::Awake() {
     isGameplay4Multiplayer = is(GameType::Racing2, true);
 
     namePlayerText = TextAt(transform(), "Canvas/NamePlayer");
+    netView = GetComponent<NetworkView>();
+    if (netView && netView->IsMine()) {
+        isMainPlayer = true;
+        if (auto& manager = GameManager::Instance()) manager->mainPlayer = this;
+    }
     if (isGameplay2Multiplayer || isGameplay3Multiplayer || isGameplay4Multiplayer)
         deathText = TextAt(transform(), "Canvas/Death");
 
     if (isGameplay3Multiplayer) hp = maxHP = kSurvivalHPOnline;
     else if (isGameplay3) hp = maxHP = kSurvivalHPOffline;
-    if (IsOnline()) OnlineAwake();
 }
 
 void Player::Start() {
@@ -99,6 +107,11 @@ void Player::Start() {
             hpText = nullptr;
         }
         namePlayerText = nullptr;
+        // Offline the gun is nobody's networked object.
+        if (auto* smoothing = GetComponent<NetworkSmoothing>()) scene().Destroy(*smoothing);
+        if (auto* replication = GetComponent<NetworkRigidbody>()) scene().Destroy(*replication);
+        if (netView) scene().Destroy(*netView);
+        netView = nullptr;
         isYourTurn = true;
         isMainPlayer = true;
     }
@@ -333,6 +346,20 @@ void Player::OnCollisionEnter(const Collision& collision) {
         onceTime = false;
     }
     SetEndGame();
+}
+
+void Player::SetIDStartPositionAndSkin_RPC(int idStart, const std::string& name) {
+    if (netView) SendRpc(*netView, "SetIDStartPositionAndSkin", RpcTarget::AllKept, idStart, name);
+}
+
+void Player::SetIDStartPositionAndSkin(int idNetwork, int idStart, std::string name) {
+    if (!IsFor(netView, idNetwork)) return;
+    auto& room = RoomManager::Instance();
+    if (!room || !room->TakeSlot(*this, idStart, name)) return;
+    namePlayer = name;
+    SetText(namePlayerText, name);
+    auto& manager = GameManager::Instance();
+    if (manager && isGameplay1Multiplayer) SetText(isMainPlayer ? manager->namePlayerText : manager->nameEnemyText, name);
 }
 
 void Player::SetEndGame() {

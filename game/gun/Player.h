@@ -58,8 +58,9 @@ public:
     int score = 0;
     // Reference point of `distance`: the world position at the second creation stage.
     Vector3 firstPosition;
-    // The networked object this gun belongs to (online play).
-    Ref<NetworkView> netView;
+    // The networked object this gun belongs to (online play); on the gun's own object, so a plain
+    // pointer: a handle would keep the gun alive through itself.
+    NetworkView* netView = nullptr;
     // True for the gun this device controls.
     bool isMainPlayer = false;
     // The player's name (online, from the start slot).
@@ -173,7 +174,9 @@ public:
     void DestroyMultiplayer(int idNetwork, float seconds);
     void SetStatusNothing_RPC();
     void SetStatusNothing(int idNetwork);
-    void SetIDStartPositionAndSkin_RPC(int idStart, const std::string& name);  // kept for later joiners
+    // Announces this gun's start slot and the player's name (kept for later joiners); the
+    // handler puts the gun into that slot of the room manager's list and shows the name.
+    void SetIDStartPositionAndSkin_RPC(int idStart, const std::string& name);
     void SetIDStartPositionAndSkin(int idNetwork, int idStart, std::string name);
     void SetStatusGameManager_RPC(int type);
     void SetStatusGameManager(int type, int idNetwork);
@@ -204,7 +207,6 @@ private:
     bool Climb() const { return gameType == GameType::Racing2; }
     bool IsOwnId(int idNetwork) const;
     // Online (PlayerOnline.cpp).
-    void OnlineAwake();
     void OnlineStart();
     void OnlineUpdate();
     void WaitingRules();

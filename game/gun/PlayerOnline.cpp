@@ -72,14 +72,6 @@ Player::Player() {
 
 bool Player::IsOwnId(int idNetwork) const { return netView && netView->viewId() == idNetwork; }
 
-void Player::OnlineAwake() {
-    netView = GetComponent<NetworkView>();
-    if (netView && netView->IsMine()) {
-        isMainPlayer = true;
-        if (auto& manager = GameManager::Instance()) manager->mainPlayer = this;
-    }
-}
-
 void Player::OnlineStart() {
     // Other players' guns are lit by lights of their own, not by this player's.
     if (!isMainPlayer && (RoadRace() || Survival())) {
@@ -281,9 +273,6 @@ void Player::SetPosition_RPC(float x, float y, float z) { Send(*this, "SetPositi
 void Player::SyncDistance_RPC(float d) { Send(*this, "SyncDistance", RpcTarget::All, d); }
 void Player::DestroyMultiplayer_RPC(float seconds) { Send(*this, "DestroyMultiplayer", RpcTarget::All, seconds); }
 void Player::SetStatusNothing_RPC() { Send(*this, "SetStatusNothing", RpcTarget::All); }
-void Player::SetIDStartPositionAndSkin_RPC(int idStart, const std::string& name) {
-    Send(*this, "SetIDStartPositionAndSkin", RpcTarget::AllKept, idStart, name);
-}
 void Player::SetStatusGameManager_RPC(int type) { Send(*this, "SetStatusGameManager", RpcTarget::All, type); }
 void Player::SetUI1_RPC() { Send(*this, "SetUI1", RpcTarget::All); }
 void Player::SetUI2_RPC(bool value) { Send(*this, "SetUI2", RpcTarget::All, value); }
@@ -359,22 +348,6 @@ void Player::DestroyMultiplayer(int idNetwork, float seconds) {
 
 void Player::SetStatusNothing(int idNetwork) {
     if (IsOwnId(idNetwork)) statusPlayer = StatusPlayer::Nothing;
-}
-
-void Player::SetIDStartPositionAndSkin(int idNetwork, int idStart, std::string name) {
-    if (!IsOwnId(idNetwork)) return;
-    auto& room = RoomManager::Instance();
-    if (!room) return;
-    if (idStart < 0 || idStart >= static_cast<int>(room->listPlayer.size())) {
-        app().log.Info("start slot " + std::to_string(idStart) + " refused: the room has " +
-                       std::to_string(room->listPlayer.size()) + " slots");
-        return;
-    }
-    room->listPlayer[idStart] = this;
-    namePlayer = name;
-    SetText(namePlayerText, name);
-    if (!isGameplay1Multiplayer) return;
-    if (auto& manager = GameManager::Instance()) SetText(isMainPlayer ? manager->namePlayerText : manager->nameEnemyText, name);
 }
 
 void Player::SetStatusGameManager(int type, int idNetwork) {
