@@ -339,7 +339,11 @@ void Player::SpawnMuzzleFlash() {
 
 void Player::OnCollisionEnter(const Collision& collision) {
     if (!collision.gameObject || !collision.gameObject->CompareTag("Goal")) return;
-    if (IsOnline()) return;
+    // Online the first copy of any gun that reaches the goal ends the match for everybody.
+    if (IsOnline()) {
+        SetEndGame_RPC();
+        return;
+    }
     if (onceTime) {
         RecordLevelWon(app().store());
         if (auto& manager = GameManager::Instance()) manager->isWin = true;

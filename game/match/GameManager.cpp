@@ -227,6 +227,7 @@ void GameManager::StateMachine() {
             break;
         case StatusGame::End:
             if (onceTime2) {
+                if (statusNetwork == StatusNetwork::Online) EndOwnRun();
                 StartRoutine(HandleStatusGameEnd());
                 ProfileStore& store = app().store();
                 store.SetInt(Keys::CountRateGame, store.GetInt(Keys::CountRateGame) + 1);

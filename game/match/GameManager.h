@@ -173,6 +173,7 @@ private:
     void OnlinePlaying();
     void EvaluateStandings();
     void Spectate();
+    void EndOwnRun();
 };
 
 }  // namespace vh
