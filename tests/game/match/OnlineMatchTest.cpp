@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,13 +33,15 @@ protected:
     struct Client {
         std::unique_ptr<App> app;
         BotSystem* bots = nullptr;
+        bool gone = false;
     };
 
     // A player entering the online scene of `type` with a room of `size`, from a fresh profile.
-    Client& AddPlayer(GameType type, int size, bool bot = true) {
+    Client& AddPlayer(GameType type, int size, bool bot = true, std::string profilePath = "") {
         auto& c = clients.emplace_back();
         AppOptions options;
         options.seed = clients.size();
+        options.profilePath = profilePath;
         c.app = std::make_unique<App>(options);
         App& app = *c.app;
         std::string error;
@@ -59,10 +63,25 @@ protected:
         store.SetInt(Keys::Elo, 1000);
         store.SetString(Keys::FirstElo, Keys::Ok);
         app.LoadScene(OnlineScene(type));
-        bed.AlsoPump([&app] {
-            if (!app.quitRequested) app.Step();
+        bed.AlsoPump([&c] {
+            if (c.app && !c.app->quitRequested && !c.gone) c.app->Step();
         });
         return c;
+    }
+
+    // Players enter one after another, as they would: each finds the room the first one made.
+    void FillRoom(GameType type, int size) {
+        for (int i = 0; i < size; ++i) {
+            App& app = *AddPlayer(type, size).app;
+            ASSERT_TRUE(bed.PumpUntil([&] { return State(app) >= GameManager::StatusGame::SearchingForPlayer; }, 5000));
+        }
+    }
+
+    // The player's client vanishes: no more frames, and the room service drops it.
+    void Vanish(Client& c) {
+        c.gone = true;
+        NetService::Of(*c.app).client().Disconnect();
+        NetService::Of(*c.app).client().Service(c.app->time.unscaledTime);
     }
 
     static GameManager& Manager(App& app) {
@@ -106,7 +125,7 @@ protected:
         return bed.PumpUntil(
             [&] {
                 for (auto& c : clients)
-                    if (!c.app->quitRequested && State(*c.app) < state) return false;
+                    if (!c.gone && !c.app->quitRequested && State(*c.app) < state) return false;
                 return true;
             },
             iterations);
@@ -122,7 +141,7 @@ protected:
     }
 
     NetTestBed bed{FastClients()};
-    std::vector<Client> clients;
+    std::deque<Client> clients;  // stable: the pumps hold on to their client
 };
 
 struct MatchCase {
@@ -136,14 +155,10 @@ class EveryMatch : public OnlineMatchTest, public ::testing::WithParamInterface<
 // profile's rating moved by the table's row for its place.
 TEST_P(EveryMatch, BotsPlayToTheEndAndArePlacedAndRated) {
     const MatchCase m = GetParam();
-    // Players come one after another, as they would: each finds the room the first one made.
-    for (int i = 0; i < m.size; ++i) {
-        App& app = *AddPlayer(m.type, m.size).app;
-        ASSERT_TRUE(bed.PumpUntil([&] { return State(app) >= GameManager::StatusGame::SearchingForPlayer; }, 5000));
-    }
+    FillRoom(m.type, m.size);
     ASSERT_TRUE(AllReach(GameManager::StatusGame::Start, 20000)) << "the room never filled\n" << Story();
-    // A turn or match is at most 90 s of play; hand-overs add 6 s each.
-    ASSERT_TRUE(AllReach(GameManager::StatusGame::End, 12000)) << "the match never ended\n" << Story();
+    // A race or survival match lasts at most 90 s; a shooting turn 60 s, and each hand-over 6 s.
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::End, 30000)) << "the match never ended\n" << Story();
     bed.PumpUntil([&] { return false; }, 60);  // the end routine's 0.4 s
 
     std::vector<int> places;
@@ -168,11 +183,64 @@ INSTANTIATE_TEST_SUITE_P(Online, EveryMatch,
                          ::testing::Values(MatchCase{GameType::Shoot, 2}, MatchCase{GameType::Racing1, 2},
                                            MatchCase{GameType::Survival, 2}, MatchCase{GameType::Racing2, 2},
                                            MatchCase{GameType::Shoot, 4}, MatchCase{GameType::Racing1, 4},
+                                           MatchCase{GameType::Racing2, 4},
                                            MatchCase{GameType::Survival, 6}, MatchCase{GameType::Racing2, 6}),
                          [](const auto& info) {
                              return std::string(DisplayName(info.param.type)).substr(0, 5) +
                                     std::to_string(ToInt(info.param.type)) + "x" + std::to_string(info.param.size);
                          });
+
+// A player who leaves mid-match is dropped from the others' matches, which finish and place only
+// the players still there.
+TEST_F(OnlineMatchTest, AMatchGoesOnWithoutAPlayerWhoVanished) {
+    FillRoom(GameType::Racing2, 4);
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 20000));
+    Vanish(clients[2]);
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::End, 30000)) << Story();
+    bed.PumpUntil([&] { return false; }, 60);
+    std::vector<int> places;
+    for (auto& c : clients)
+        if (!c.gone) places.push_back(OwnGun(*c.app).positionGoal);
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(places, (std::vector<int>{1, 2, 3}));
+}
+
+// Quitting the application costs rating only during the start sequence and play, once, stored
+// in the profile file before the client leaves the room.
+struct QuitCase {
+    const char* when;
+    GameManager::StatusGame state;
+    int elo;
+};
+
+class QuitDuring : public OnlineMatchTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitDuring, TheMatchCostsFifteenOnlyWhileItRuns) {
+    const QuitCase c = GetParam();
+    std::string file = ::testing::TempDir() + "quitter-" + std::to_string(static_cast<int>(c.state)) + ".db";
+    std::remove(file.c_str());
+    App& quitter = *AddPlayer(GameType::Racing1, 2, true, file).app;
+    ASSERT_TRUE(bed.PumpUntil([&] { return State(quitter) >= GameManager::StatusGame::SearchingForPlayer; }, 5000));
+    if (c.state != GameManager::StatusGame::SearchingForPlayer) {
+        // The other player never taps, so that the quitter wins the race when it is played out.
+        Client& other = AddPlayer(GameType::Racing1, 2, false);
+        ASSERT_TRUE(bed.PumpUntil([&] { return State(quitter) >= c.state && State(*other.app) >= c.state; }, 40000));
+        if (c.state == GameManager::StatusGame::End) bed.PumpUntil([&] { return false; }, 60);
+    }
+    quitter.Quit();
+    quitter.Quit();
+    EXPECT_FALSE(NetService::Of(quitter).client().InRoom());
+    auto stored = ProfileStore::Open(file);
+    EXPECT_EQ(stored->GetInt(Keys::Elo), c.elo);
+    EXPECT_EQ(stored->GetInt(Keys::ResultElo), c.state == GameManager::StatusGame::End ? RatingChange(2, 1) : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, QuitDuring,
+                         ::testing::Values(QuitCase{"Searching", GameManager::StatusGame::SearchingForPlayer, 1000},
+                                           QuitCase{"Start", GameManager::StatusGame::Start, 985},
+                                           QuitCase{"Playing", GameManager::StatusGame::Playing, 985},
+                                           QuitCase{"End", GameManager::StatusGame::End, 1005}),
+                         [](const auto& info) { return std::string(info.param.when); });
 
 }  // namespace
 }  // namespace vh::test
