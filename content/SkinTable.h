@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "game/foundation/GameType.h"
+#include "game/foundation/ProfileKeys.h"  // kSkinCount
 
 namespace vh {
 
@@ -36,8 +37,6 @@ struct SkinLook {
     bool muzzleBrake;
     float metallic;
 };
-
-inline constexpr int kSkinCount = 15;
 
 // Skin index 0..14 (skin number - 1, the value under "MainIDSkin").
 const SkinLook& Skin(int skinIndex);

@@ -76,11 +76,6 @@ void Player::Awake() {
     isGameplay4Multiplayer = is(GameType::Racing2, true);
 
     namePlayerText = TextAt(transform(), "Canvas/NamePlayer");
-    netView = GetComponent<NetworkView>();
-    if (netView && netView->IsMine()) {
-        isMainPlayer = true;
-        if (auto& manager = GameManager::Instance()) manager->mainPlayer = this;
-    }
     if (isGameplay2Multiplayer || isGameplay3Multiplayer || isGameplay4Multiplayer)
         deathText = TextAt(transform(), "Canvas/Death");
 
@@ -110,8 +105,7 @@ void Player::Start() {
         // Offline the gun is nobody's networked object.
         if (auto* smoothing = GetComponent<NetworkSmoothing>()) scene().Destroy(*smoothing);
         if (auto* replication = GetComponent<NetworkRigidbody>()) scene().Destroy(*replication);
-        if (netView) scene().Destroy(*netView);
-        netView = nullptr;
+        if (auto* view = GetComponent<NetworkView>()) scene().Destroy(*view);
         isYourTurn = true;
         isMainPlayer = true;
     }
@@ -352,20 +346,6 @@ void Player::OnCollisionEnter(const Collision& collision) {
     SetEndGame();
 }
 
-void Player::SetIDStartPositionAndSkin_RPC(int idStart, const std::string& name) {
-    if (netView) SendRpc(*netView, "SetIDStartPositionAndSkin", RpcTarget::AllKept, idStart, name);
-}
-
-void Player::SetIDStartPositionAndSkin(int idNetwork, int idStart, std::string name) {
-    if (!IsFor(netView, idNetwork)) return;
-    auto& room = RoomManager::Instance();
-    if (!room || !room->TakeSlot(*this, idStart, name)) return;
-    namePlayer = name;
-    SetText(namePlayerText, name);
-    auto& manager = GameManager::Instance();
-    if (manager && isGameplay1Multiplayer) SetText(isMainPlayer ? manager->namePlayerText : manager->nameEnemyText, name);
-}
-
 void Player::SetEndGame() {
     statusPlayer = StatusPlayer::End;
     if (auto& manager = GameManager::Instance(); manager && IsOnline()) manager->statusGame = GameManager::StatusGame::End;
@@ -382,10 +362,10 @@ void Player::EndOfRun() {
     ProfileStore& store = app().store();
     if (isGameplay1 || isGameplay3) coin = score / (isGameplay1 ? 8 : 4);
     else coin = Mathf::Truncate(distance) / 10;
-    store.SetInt(Keys::Coin, store.GetInt(Keys::Coin) + coin);
+    AddCoin(store, coin);
     if (!IsOnline()) {
         ResultPanel();
-        store.SetInt(Keys::CountRateGame, store.GetInt(Keys::CountRateGame) + 1);
+        CountFinishedRun(store);
         if (auto& ad = AdManager::Instance()) ad->ShowInterstitialAd();
     }
     onceTime4 = false;

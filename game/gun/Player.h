@@ -58,8 +58,8 @@ public:
     int score = 0;
     // Reference point of `distance`: the world position at the second creation stage.
     Vector3 firstPosition;
-    // The networked object this gun belongs to (online play); on the gun's own object, so a plain
-    // pointer: a handle would keep the gun alive through itself.
+    // The networked object this gun belongs to (online play). A plain pointer: it lives on the same
+    // object, and a handle to it would keep the object alive forever.
     NetworkView* netView = nullptr;
     // True for the gun this device controls.
     bool isMainPlayer = false;

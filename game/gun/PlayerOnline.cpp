@@ -236,7 +236,7 @@ Routine Player::HandleEndTurn() {
 
 Routine Player::DestroyAfterSecond(int idNetwork, float seconds) {
     co_await WaitSeconds{seconds};
-    if (IsOwnId(idNetwork) && netView->IsMine()) NetService::Of(app()).Destroy(gameObject());
+    if (IsOwnId(idNetwork) && netView->IsMine()) app().Service<NetService>().Destroy(gameObject());
 }
 
 void Player::SetTurnColours() {
@@ -249,7 +249,7 @@ void Player::SetTurnColours() {
 void Player::SpawnBulletOnline(Quaternion rotation) {
     auto& manager = GameManager::Instance();
     if (!manager || !positionBullet || !netView) return;
-    Ref<GameObject> shot = NetService::Of(app()).Spawn(manager->bullet, positionBullet->position(), rotation);
+    Ref<GameObject> shot = app().Service<NetService>().Spawn(manager->bullet, positionBullet->position(), rotation);
     if (!shot) return;
     if (auto* bullet = shot->GetComponent<Bullet>()) {
         bullet->SetOwner_RPC(static_cast<int>(Bullet::Owner::Player));
@@ -273,6 +273,9 @@ void Player::SetPosition_RPC(float x, float y, float z) { Send(*this, "SetPositi
 void Player::SyncDistance_RPC(float d) { Send(*this, "SyncDistance", RpcTarget::All, d); }
 void Player::DestroyMultiplayer_RPC(float seconds) { Send(*this, "DestroyMultiplayer", RpcTarget::All, seconds); }
 void Player::SetStatusNothing_RPC() { Send(*this, "SetStatusNothing", RpcTarget::All); }
+void Player::SetIDStartPositionAndSkin_RPC(int idStart, const std::string& name) {
+    Send(*this, "SetIDStartPositionAndSkin", RpcTarget::AllKept, idStart, name);
+}
 void Player::SetStatusGameManager_RPC(int type) { Send(*this, "SetStatusGameManager", RpcTarget::All, type); }
 void Player::SetUI1_RPC() { Send(*this, "SetUI1", RpcTarget::All); }
 void Player::SetUI2_RPC(bool value) { Send(*this, "SetUI2", RpcTarget::All, value); }
@@ -348,6 +351,16 @@ void Player::DestroyMultiplayer(int idNetwork, float seconds) {
 
 void Player::SetStatusNothing(int idNetwork) {
     if (IsOwnId(idNetwork)) statusPlayer = StatusPlayer::Nothing;
+}
+
+void Player::SetIDStartPositionAndSkin(int idNetwork, int idStart, std::string name) {
+    if (!IsOwnId(idNetwork)) return;
+    auto& room = RoomManager::Instance();
+    if (!room || !room->TakeSlot(*this, idStart, name)) return;
+    namePlayer = name;
+    SetText(namePlayerText, name);
+    if (!isGameplay1Multiplayer) return;
+    if (auto& manager = GameManager::Instance()) SetText(isMainPlayer ? manager->namePlayerText : manager->nameEnemyText, name);
 }
 
 void Player::SetStatusGameManager(int type, int idNetwork) {

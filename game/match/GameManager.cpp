@@ -62,7 +62,7 @@ void GameManager::Awake() {
         Show(levelPanel, true);
     }
 
-    int level = store.GetInt(Keys::CurrentLevel(store.GetInt(Keys::TypeGame)));
+    int level = StoredCurrentLevel(store, ToInt(StoredTypeGame(store)));
     SetText(levelText, "LEVEL " + std::to_string(level + 1));
     if (!gameType) return;
     switch (*gameType) {
@@ -87,7 +87,7 @@ void GameManager::Start() {
 }
 
 void GameManager::SpawnOfflineGun(GameType type) {
-    idSkin = app().store().GetInt(Keys::MainIDSkin);
+    idSkin = StoredSkinIndex(app().store());
     auto& skins = ListSkinGameplay::Instance();
     if (!skins || idSkin < 0 || idSkin >= static_cast<int>(skins->listSkin.size())) {
         app().log.Error("no gun template for skin index " + std::to_string(idSkin));
@@ -230,7 +230,7 @@ void GameManager::StateMachine() {
                 if (statusNetwork == StatusNetwork::Online) EndOwnRun();
                 StartRoutine(HandleStatusGameEnd());
                 ProfileStore& store = app().store();
-                store.SetInt(Keys::CountRateGame, store.GetInt(Keys::CountRateGame) + 1);
+                CountFinishedRun(store);
                 if (camera) camera->target.Reset();
                 onceTime2 = false;
             }
@@ -257,7 +257,7 @@ void GameManager::SearchingDisplay() {
 
 void GameManager::CloseRoom() {
     if (statusNetwork != StatusNetwork::Online) return;
-    NetClient& client = NetService::Of(app()).client();
+    NetClient& client = app().Service<NetService>().client();
     if (client.IsMasterClient()) client.SetRoomOpen(false);
 }
 
@@ -278,7 +278,7 @@ Routine GameManager::HandleStatusGameStart() {
 
 Routine GameManager::TranstationStartScene(float time) { return FadeIn(bgTranstation, time); }
 
-Routine GameManager::ReturnTimeScaleNormal() { return RestoreTimeScale(); }
+Routine GameManager::ReturnTimeScaleNormal() { return RestoreTimeScale(app()); }
 
 void GameManager::ResumeGame() {
     PlayClick();
@@ -287,17 +287,21 @@ void GameManager::ResumeGame() {
 }
 
 void GameManager::ExitGame() {
-    NetService::Of(app()).client().Disconnect();
+    app().Service<NetService>().client().Disconnect();
     PlayClick();
     app().LoadScene(kMenuScene);
     StartRoutine(ReturnTimeScaleNormal());
     if (auto& ad = AdManager::Instance()) ad->ShowInterstitialAd();
 }
 
+// A restart from the pause panel starts a running game: the time scale outlives the scene, and
+// the fresh scene has no pause panel open to resume it.
 void GameManager::RestartGame() {
     PlayClick();
-    if (statusNetwork == StatusNetwork::Online) NetService::Of(app()).client().Disconnect();
-    if (gameType) app().LoadScene(scene().name());
+    if (!gameType) return;
+    if (statusNetwork == StatusNetwork::Online) app().Service<NetService>().client().Disconnect();
+    app().LoadScene(scene().name());
+    StartRoutine(ReturnTimeScaleNormal());
 }
 
 void GameManager::WatchAdsX5Coin() {

@@ -24,7 +24,7 @@ std::string NetworkStatusLabel::SpacedWords(std::string_view name) {
 std::string NetworkStatusLabel::GetConnectingDots() { return ConnectingDots(app().time.UnscaledSinceLevelLoad()); }
 
 void NetworkStatusLabel::Update() {
-    NetClient& client = NetService::Of(app()).client();
+    NetClient& client = app().Service<NetService>().client();
     std::string status = SpacedWords(ToString(client.State())) + GetConnectingDots();
     auto& manager = GameManager::Instance();
     if (manager) SetText(manager->statusNetworkText, status);

@@ -12,7 +12,7 @@ namespace vh {
 void ShowPing::Start() { pingText = GetComponent<Text>(); }
 
 void ShowPing::Update() {
-    SetText(pingText, "PING: " + std::to_string(NetService::Of(app()).client().RoundTripTimeMs()));
+    SetText(pingText, "PING: " + std::to_string(app().Service<NetService>().client().RoundTripTimeMs()));
 }
 
 }  // namespace vh

@@ -13,7 +13,7 @@ namespace vh {
 void SkinModify::Start() {
     if (RoomManager::Instance()) return;
     swipe = GetComponent<Swipe>();
-    int id = app().store().GetInt(Keys::MainIDSkin);
+    int id = StoredSkinIndex(app().store());
     for (size_t i = 0; i < listSkin.size(); ++i) {
         bool shown = static_cast<int>(i) == id;
         listSkin[i]->SetActive(shown);
@@ -25,12 +25,12 @@ void SkinModify::Update() {
     if (!swipe || RoomManager::Instance()) return;
     int count = static_cast<int>(listSkin.size());
     if (swipe->isEventHandleLeft) {
-        int id = app().store().GetInt(Keys::MainIDSkin) - 1;
+        int id = StoredSkinIndex(app().store()) - 1;
         ShowSkin(id < 0 ? count - 1 : id);
         swipe->isEventHandleLeft = false;
     }
     if (swipe->isEventHandleRight) {
-        int id = app().store().GetInt(Keys::MainIDSkin) + 1;
+        int id = StoredSkinIndex(app().store()) + 1;
         ShowSkin(id >= count ? 0 : id);
         swipe->isEventHandleRight = false;
     }

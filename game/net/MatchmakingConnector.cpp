@@ -26,12 +26,12 @@ void MatchmakingConnector::Awake() {
     ProfileStore& store = app().store();
     sizeRoom = store.GetInt(Keys::SizeRoom);
     store.SetString(Keys::ModeGame, MatchingKey(store.GetInt(Keys::TypeGame), sizeRoom));
-    NetService::Of(app()).client().SetAutoJoinLobby(false);
+    app().Service<NetService>().client().SetAutoJoinLobby(false);
 }
 
 void MatchmakingConnector::Update() {
     if (!ConnectInUpdate || !AutoConnect) return;
-    NetClient& client = NetService::Of(app()).client();
+    NetClient& client = app().Service<NetService>().client();
     // A client still leaving the previous scene's room connects once it has left.
     if (client.State() != ConnectionState::Disconnected) {
         if (client.IsConnected()) ConnectInUpdate = false;
@@ -45,14 +45,14 @@ void MatchmakingConnector::Update() {
 
 void MatchmakingConnector::OnConnectedToMaster() {
     std::string key = app().store().GetString(Keys::ModeGame);
-    NetService::Of(app()).client().JoinRandomRoom(RoomProperties(key), sizeRoom, protocol::MatchmakingMode::Serial);
+    app().Service<NetService>().client().JoinRandomRoom(RoomProperties(key), sizeRoom, protocol::MatchmakingMode::Serial);
 }
 
 void MatchmakingConnector::OnJoinedLobby() {}
 
 void MatchmakingConnector::OnJoinRandomFailed(protocol::RoomError) {
     std::string key = app().store().GetString(Keys::ModeGame);
-    NetService::Of(app()).client().CreateRoom(sizeRoom, RoomProperties(key), {key});
+    app().Service<NetService>().client().CreateRoom(sizeRoom, RoomProperties(key), {key});
 }
 
 void MatchmakingConnector::OnFailedToConnect(protocol::DisconnectCause cause) {
@@ -60,7 +60,7 @@ void MatchmakingConnector::OnFailedToConnect(protocol::DisconnectCause cause) {
 }
 
 void MatchmakingConnector::OnJoinedRoom() {
-    app().log.Info("[matchmaking] joined room " + NetService::Of(app()).client().RoomName());
+    app().log.Info("[matchmaking] joined room " + app().Service<NetService>().client().RoomName());
 }
 
 }  // namespace vh

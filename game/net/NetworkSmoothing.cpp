@@ -30,7 +30,7 @@ void NetworkSmoothing::Awake() {
 }
 
 void NetworkSmoothing::Start() {
-    NetClient& client = NetService::Of(app()).client();
+    NetClient& client = app().Service<NetService>().client();
     client.SetSendRate(kInitialSendRate);
     client.SetStreamRate(kInitialStreamRate);
     khoangCachTeleport = kTeleportDistance;
@@ -82,7 +82,7 @@ void NetworkSmoothing::ReadState(StateReader& stream) {
 float NetworkSmoothing::FollowSpeed(float interval, int& count, float dt, float onlineZ) {
     if (interval == 0) return 1;
     t = interval / dt;
-    z = onlineZ > 0 ? onlineZ : static_cast<float>(NetService::Of(app()).client().SendRate()) / 1000 / dt;
+    z = onlineZ > 0 ? onlineZ : static_cast<float>(app().Service<NetService>().client().SendRate()) / 1000 / dt;
     if (t <= 0) return 1;
     float speed;
     if (t - count > 0) {
@@ -97,7 +97,7 @@ float NetworkSmoothing::FollowSpeed(float interval, int& count, float dt, float 
 
 void NetworkSmoothing::FixedUpdate() {
     const float dt = app().time.fixedDeltaTime;
-    NetClient& client = NetService::Of(app()).client();
+    NetClient& client = app().Service<NetService>().client();
     int sendRate = static_cast<int>(1000 / (dt * 1000));
     client.SetSendRate(sendRate);
     client.SetStreamRate(sendRate / 2);

@@ -155,7 +155,7 @@ void RoomManager::SpawnPlayer() {
         app().log.Error(fmt::format("[room] no start position for slot {}", currentID));
         return;
     }
-    Ref<GameObject> gun = NetService::Of(app()).Spawn(name, position, Quaternion::Euler(startRotationPlayer));
+    Ref<GameObject> gun = app().Service<NetService>().Spawn(name, position, Quaternion::Euler(startRotationPlayer));
     if (!gun) return;
     if (auto* player = gun->GetComponent<vh::Player>())
         player->SetIDStartPositionAndSkin_RPC(currentID, app().store().GetString(Keys::NamePlayer));

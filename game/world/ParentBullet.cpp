@@ -35,7 +35,7 @@ void ParentBullet::SetDestroy(int idNetwork) {
     removed = true;
     Vector3 position = myTransform->position();
     Vector3 euler = myTransform->eulerAngles();
-    NetService::Of(app()).Destroy(gameObject());
+    app().Service<NetService>().Destroy(gameObject());
     if (auto& spawner = SpawnBullet::Instance()) spawner->InstantiateBullet_MasterClient(id, position, euler);
 }
 

@@ -90,7 +90,7 @@ void SpawnBullet::OnJoinedRoom() {
     if (goal && room && !room->startPositionPlayer.empty()) {
         Vector3 stored = goal->transform().position();
         float roadDistance = GameManager::Instance() ? GameManager::Instance()->roadDistance : 0;
-        NetService::Of(app()).Spawn(goalObject, {stored.x, room->startPositionPlayer[0].y + roadDistance - 2, stored.z},
+        app().Service<NetService>().Spawn(goalObject, {stored.x, room->startPositionPlayer[0].y + roadDistance - 2, stored.z},
                                     Quaternion::Euler(0, -90, 90), true);
     }
     SpawnGroupOnline(app().random.Range(3, 5), {kFirstX, firstPosition.y, 0});
@@ -103,7 +103,7 @@ void SpawnBullet::OnJoinedRoom() {
 
 void SpawnBullet::SpawnGroupOnline(int index, Vector3 position) {
     if (index < 0 || index >= static_cast<int>(bullet.size())) return;
-    auto group = NetService::Of(app()).Spawn("Gameplay4/" + bullet[index], position, Quaternion::Euler(kGroupTilt), true);
+    auto group = app().Service<NetService>().Spawn("Gameplay4/" + bullet[index], position, Quaternion::Euler(kGroupTilt), true);
     if (!group) return;
     auto* parent = group->GetComponent<ParentBullet>();
     if (!parent) return;
@@ -120,7 +120,7 @@ void SpawnBullet::InstantiateBullet_MasterClient(int id, Vector3 position, Vecto
 Routine SpawnBullet::InstantiateBullet(int id, Vector3 position, Vector3 rotation) {
     co_await WaitSeconds{1};
     if (id < 0 || id >= static_cast<int>(bullet.size())) co_return;
-    auto group = NetService::Of(app()).Spawn("Gameplay4/" + bullet[id], position, Quaternion::Euler(rotation), true);
+    auto group = app().Service<NetService>().Spawn("Gameplay4/" + bullet[id], position, Quaternion::Euler(rotation), true);
     if (!group) co_return;
     if (auto* parent = group->GetComponent<ParentBullet>()) parent->id = id;
 }

@@ -56,7 +56,7 @@ void SpawnRoad::OnJoinedRoom() {
     if (goal && room && !room->startPositionPlayer.empty()) {
         Vector3 stored = goal->transform().position();
         float roadDistance = GameManager::Instance() ? GameManager::Instance()->roadDistance : 0;
-        NetService::Of(app()).Spawn(goalObject, {stored.x, stored.y, room->startPositionPlayer[0].z - roadDistance - 2},
+        app().Service<NetService>().Spawn(goalObject, {stored.x, stored.y, room->startPositionPlayer[0].z - roadDistance - 2},
                                     Quaternion::Identity(), true);
     }
     LayFirstPiece();
@@ -65,7 +65,7 @@ void SpawnRoad::OnJoinedRoom() {
 
 Ref<GameObject> SpawnRoad::SpawnPiece(Vector3 position) {
     if (IsOnlineScene(scene().name()))
-        return NetService::Of(app()).Spawn("Gameplay2/" + roadPiece, position, Quaternion::Identity(), true);
+        return app().Service<NetService>().Spawn("Gameplay2/" + roadPiece, position, Quaternion::Identity(), true);
     return scene().Instantiate(roadPiece, position, Quaternion::Identity());
 }
 

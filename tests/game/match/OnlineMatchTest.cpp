@@ -55,7 +55,7 @@ protected:
         RegisterContent(app);
         NetSettings net;
         net.servers = {{"127.0.0.1", bed.Port()}};
-        NetService::Of(app).Configure(net);
+        app.Service<NetService>().Configure(net);
         ProfileStore& store = app.store();
         store.SetInt(Keys::TypeGame, ToInt(type));
         store.SetInt(Keys::SizeRoom, size);
@@ -80,8 +80,8 @@ protected:
     // The player's client vanishes: no more frames, and the room service drops it.
     void Vanish(Client& c) {
         c.gone = true;
-        NetService::Of(*c.app).client().Disconnect();
-        NetService::Of(*c.app).client().Service(c.app->time.unscaledTime);
+        c.app->Service<NetService>().client().Disconnect();
+        c.app->Service<NetService>().client().Service(c.app->time.unscaledTime);
     }
 
     static GameManager& Manager(App& app) {
@@ -229,7 +229,7 @@ TEST_P(QuitDuring, TheMatchCostsFifteenOnlyWhileItRuns) {
     }
     quitter.Quit();
     quitter.Quit();
-    EXPECT_FALSE(NetService::Of(quitter).client().InRoom());
+    EXPECT_FALSE(quitter.Service<NetService>().client().InRoom());
     auto stored = ProfileStore::Open(file);
     EXPECT_EQ(stored->GetInt(Keys::Elo), c.elo);
     EXPECT_EQ(stored->GetInt(Keys::ResultElo), c.state == GameManager::StatusGame::End ? RatingChange(2, 1) : 0);

@@ -26,7 +26,7 @@ protected:
         // An online scene hosts its own room server on a free port: tests never meet.
         NetSettings net;
         net.embeddedPort = 0;
-        NetService::Of(app).Configure(net);
+        app.Service<NetService>().Configure(net);
         RegisterContent(app);
     }
 
