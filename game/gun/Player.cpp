@@ -81,7 +81,6 @@ void Player::Awake() {
 
     if (isGameplay3Multiplayer) hp = maxHP = kSurvivalHPOnline;
     else if (isGameplay3) hp = maxHP = kSurvivalHPOffline;
-    if (IsOnline()) OnlineAwake();
 }
 
 void Player::Start() {
@@ -334,7 +333,11 @@ void Player::SpawnMuzzleFlash() {
 
 void Player::OnCollisionEnter(const Collision& collision) {
     if (!collision.gameObject || !collision.gameObject->CompareTag("Goal")) return;
-    if (IsOnline()) return;
+    // Online the first copy of any gun that reaches the goal ends the match for everybody.
+    if (IsOnline()) {
+        SetEndGame_RPC();
+        return;
+    }
     if (onceTime) {
         RecordLevelWon(app().store());
         if (auto& manager = GameManager::Instance()) manager->isWin = true;

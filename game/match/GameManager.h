@@ -176,6 +176,7 @@ private:
     void OnlinePlaying();
     void EvaluateStandings();
     void Spectate();
+    void EndOwnRun();
 };
 
 }  // namespace vh
