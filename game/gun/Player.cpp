@@ -395,6 +395,7 @@ void Player::ResultPanel() {
         if (m.endGameLevelModePanel) m.endGameLevelModePanel->SetActive(true);
         SetText(m.coinEndGameLevelModeText, std::to_string(coin));
         SetText(m.resultGameText, m.isWin ? "WIN!" : "LOSE!");
+        if (m.resultGameText) m.resultGameText->color = m.isWin ? m.winColor : m.loseColor;
         if (m.nextButtonGO) m.nextButtonGO->SetActive(m.isWin);
     }
 }
