@@ -107,6 +107,7 @@ protected:
         for (auto& c : clients) {
             out += "--- client in state " + std::to_string(static_cast<int>(State(*c.app))) + "\n";
             c.app->MakeCurrent();
+            out += std::to_string(c.app->activeScene()->FindObjectsOfType<Player>().size()) + " guns in the scene\n";
             if (auto& room = RoomManager::Instance())
                 for (const Ref<Player>& gun : room->listPlayer)
                     if (gun.IsSet())
