@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <deque>
-#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,8 +219,10 @@ class QuitDuring : public OnlineMatchTest, public ::testing::WithParamInterface<
 
 TEST_P(QuitDuring, TheMatchCostsFifteenOnlyWhileItRuns) {
     const QuitCase c = GetParam();
-    std::string file = ::testing::TempDir() + "quitter-" + std::to_string(static_cast<int>(c.state)) + ".db";
-    std::remove(file.c_str());
+    // A profile file of its own, in a fresh folder.
+    std::string pattern = (std::filesystem::temp_directory_path() / "vornhelm-quit-XXXXXX").string();
+    const std::filesystem::path dir = mkdtemp(pattern.data());
+    const std::string file = (dir / "profile.db").string();
     App& quitter = *AddPlayer(GameType::Racing1, 2, true, file).app;
     ASSERT_TRUE(bed.PumpUntil([&] { return State(quitter) >= GameManager::StatusGame::SearchingForPlayer; }, 5000));
     if (c.state != GameManager::StatusGame::SearchingForPlayer) {
@@ -234,6 +237,9 @@ TEST_P(QuitDuring, TheMatchCostsFifteenOnlyWhileItRuns) {
     auto stored = ProfileStore::Open(file);
     EXPECT_EQ(stored->GetInt(Keys::Elo), c.elo);
     EXPECT_EQ(stored->GetInt(Keys::ResultElo), c.state == GameManager::StatusGame::End ? RatingChange(2, 1) : 0);
+    stored.reset();
+    clients.clear();
+    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Online, QuitDuring,
