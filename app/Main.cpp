@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     auto headlessStep = [&app, &nextFrameAt] {
         app.Step();
         auto now = std::chrono::steady_clock::now();
-        if (vh::NetService::Of(app).client().State() == vh::ConnectionState::Disconnected) {
+        if (app.Service<vh::NetService>().client().State() == vh::ConnectionState::Disconnected) {
             nextFrameAt = now;
             return;
         }

@@ -51,7 +51,7 @@ const char* Name(ShowingAd s) {
 
 // The room as this client sees it: the room, its players, this client's part and the start slots.
 void PrintRoom(App& app, std::ostream& out) {
-    const NetClient& client = NetService::Of(app).client();
+    const NetClient& client = app.Service<NetService>().client();
     out << "game room: " << (client.InRoom() ? client.RoomName() : "none") << std::endl
         << "game players: " << client.PlayerCount() << std::endl
         << "game master: " << (client.IsMasterClient() ? "true" : "false") << std::endl;
@@ -106,7 +106,7 @@ void AddGameCommands(ScriptRunner& runner, App& app) {
         Ref<GameManager>& gm = GameManager::Instance();
         return ScriptStatus::Fail("match state " + w[1] + " not reached within " + w.back() + " s (it is " +
                                   (gm ? Name(gm->statusGame) : "no match") + ", the connection " +
-                                  std::string(ToString(NetService::Of(app).client().State())) + ")");
+                                  std::string(ToString(app.Service<NetService>().client().State())) + ")");
     };
     runner.AddCommand("until-game", std::move(untilGame));
 }
@@ -143,7 +143,7 @@ void AddGamePrinters(ScriptRunner& runner) {
         if (gm->statusNetwork == GameManager::StatusNetwork::Online) PrintRoom(app, out);
     });
     runner.AddPrinter("net", [](App& app, std::ostream& out) {
-        const NetClient& client = NetService::Of(app).client();
+        const NetClient& client = app.Service<NetService>().client();
         out << "net state: " << ToString(client.State()) << std::endl
             << "net rtt: " << client.RoundTripTimeMs() << std::endl
             << "net sent: " << client.BytesSent() << std::endl

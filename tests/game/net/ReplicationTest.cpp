@@ -26,7 +26,7 @@ protected:
         app.LoadScene("Arena");
         app.Step();
         smoothing = app.activeScene()->Find("Ghost")->GetComponent<NetworkSmoothing>();
-        NetService::Of(app).client().SetSendRate(50);
+        app.Service<NetService>().client().SetSendRate(50);
     }
     Transform& Ghost() { return smoothing->transform(); }
     // A new sample `distance` ahead along z, arriving after samples came every `interval` seconds.
@@ -44,8 +44,8 @@ TEST_F(SmoothingTest, OutsideARoomItIsOffAndTheStepSetsTheRatesFromThePhysicsSte
     EXPECT_FALSE(smoothing->enabled());
     EXPECT_EQ(smoothing->khoangCachTeleport, 2);
     smoothing->FixedUpdate();
-    EXPECT_EQ(NetService::Of(app).client().SendRate(), 50);
-    EXPECT_EQ(NetService::Of(app).client().StreamRate(), 25);
+    EXPECT_EQ(app.Service<NetService>().client().SendRate(), 50);
+    EXPECT_EQ(app.Service<NetService>().client().StreamRate(), 25);
 }
 
 TEST_F(SmoothingTest, ASampleFurtherThanTheTeleportDistanceJumpsAtTheNextStepANearerOneGlides) {

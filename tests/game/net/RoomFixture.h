@@ -26,7 +26,7 @@ class RoomFixture : public ::testing::Test {
 protected:
     struct Client {
         std::unique_ptr<App> app;
-        NetClient& net() { return NetService::Of(*app).client(); }
+        NetClient& net() { return app->Service<NetService>().client(); }
         GameManager& manager() {
             app->MakeCurrent();
             return *GameManager::Instance();
@@ -57,7 +57,7 @@ protected:
         if (settings) app.SetService(std::make_shared<BuildSettings>(*settings));
         InstallEngine(app);
         if (net.servers.empty()) net.servers = {{"127.0.0.1", loop.Port()}};
-        NetService::Of(app).Configure(net);
+        app.Service<NetService>().Configure(net);
         RegisterContent(app);
         ProfileStore& store = app.store();
         store.SetString(Keys::NamePlayer, name);

@@ -95,7 +95,7 @@ TEST_F(RoomFixture, AHostileClientsSlotsNamesStreamsAndCallsAreRefusedAndTheMatc
 
     foe.app->MakeCurrent();
     NetworkView& gun = *foe.Gun().netView;
-    NetService& net = NetService::Of(*foe.app);
+    NetService& net = foe.app->Service<NetService>();
     int id = gun.viewId();
     net.Rpc(gun, "SetIDStartPositionAndSkin", RpcTarget::AllKept, id, 99, std::string("Foe"));
     net.Rpc(gun, "SetIDStartPositionAndSkin", RpcTarget::AllKept, id, 2, std::string(200, 'x'));
