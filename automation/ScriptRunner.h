@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "automation/ScriptParse.h"
+
 namespace vh {
 
 class App;
@@ -29,13 +31,6 @@ struct ScriptStatus {
     bool ok() const { return error.empty(); }
     static ScriptStatus Ok() { return {}; }
     static ScriptStatus Fail(std::string message) { return {std::move(message)}; }
-};
-
-// One line of a script, split into words.
-struct ScriptLine {
-    int number = 0;                  // 1-based line number in the script
-    std::vector<std::string> words;  // the command and its arguments
-    std::string rest;                // the text after the command and its first argument (for "type")
 };
 
 class ScriptRunner {

@@ -143,6 +143,9 @@ public:
     std::function<void(std::string_view)> onLog;
 
 private:
+    // Feeds packets to a client in any connection state (the fuzzing harness).
+    friend class NetClientProbe;
+
     struct Candidate {
         NetEndpoint endpoint;
         _ENetPeer* peer = nullptr;

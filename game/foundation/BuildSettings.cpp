@@ -1,5 +1,9 @@
 #include "game/foundation/BuildSettings.h"
 
+// The parser checks some of its expectations about the text with assertions before it reports
+// the text's fault ("[" at the end of a line is one): the settings file is input, so it must
+// answer with its error message in every build, never abort.
+#define TOML_ASSERT(expr) static_assert(true)
 #include <toml++/toml.h>
 
 namespace vh {
