@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Online, EveryMatch,
                                            MatchCase{GameType::Survival, 2}, MatchCase{GameType::Racing2, 2},
                                            MatchCase{GameType::Shoot, 4}, MatchCase{GameType::Racing1, 4},
                                            MatchCase{GameType::Racing2, 4},
-                                           MatchCase{GameType::Survival, 6}, MatchCase{GameType::Racing2, 6}),
+                                           MatchCase{GameType::Survival, 6}, MatchCase{GameType::Racing1, 6}),
                          [](const auto& info) {
                              return std::string(DisplayName(info.param.type)).substr(0, 5) +
                                     std::to_string(ToInt(info.param.type)) + "x" + std::to_string(info.param.size);
