@@ -1,6 +1,7 @@
 #include "engine/render/PostEffects.h"
 
 #include <algorithm>
+#include <string>
 
 namespace vh {
 
@@ -52,17 +53,25 @@ void main() {
 }
 )";
 
+// The glow and the pixels brighter than the threshold, averaged over the source texels that one
+// destination texel covers (four bilinear taps `spread` apart).
 const char* const kBrightFragment = R"(
 in vec2 uv;
 layout(location = 0) out vec4 outColor;
 uniform sampler2D colorTexture;
 uniform sampler2D glowTexture;
 uniform float threshold;
-void main() {
-    vec3 c = texture(colorTexture, uv).rgb;
+uniform vec2 spread;
+vec3 bright(vec2 at) {
+    vec3 c = texture(colorTexture, at).rgb;
     float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
     float over = max(luma - threshold * 0.85, 0.0) / max(1.0 - threshold * 0.85, 0.05);
-    outColor = vec4(texture(glowTexture, uv).rgb + c * over, 1.0);
+    return texture(glowTexture, at).rgb + c * over;
+}
+void main() {
+    vec3 c = bright(uv + spread * vec2(-1.0, -1.0)) + bright(uv + spread * vec2(1.0, -1.0)) +
+             bright(uv + spread * vec2(-1.0, 1.0)) + bright(uv + spread * vec2(1.0, 1.0));
+    outColor = vec4(c * 0.25, 1.0);
 }
 )";
 
@@ -70,10 +79,10 @@ const char* const kDownsampleFragment = R"(
 in vec2 uv;
 layout(location = 0) out vec4 outColor;
 uniform sampler2D source;
-uniform vec2 texel;  // of the source
+uniform vec2 spread;  // from the destination texel's centre to each of the four bilinear taps
 void main() {
-    vec3 c = texture(source, uv + texel * vec2(-1.0, -1.0)).rgb + texture(source, uv + texel * vec2(1.0, -1.0)).rgb +
-             texture(source, uv + texel * vec2(-1.0, 1.0)).rgb + texture(source, uv + texel * vec2(1.0, 1.0)).rgb;
+    vec3 c = texture(source, uv + spread * vec2(-1.0, -1.0)).rgb + texture(source, uv + spread * vec2(1.0, -1.0)).rgb +
+             texture(source, uv + spread * vec2(-1.0, 1.0)).rgb + texture(source, uv + spread * vec2(1.0, 1.0)).rgb;
     outColor = vec4(c * 0.25, 1.0);
 }
 )";
@@ -92,21 +101,16 @@ void main() {
 }
 )";
 
+// The effects that are on are compiled in (USE_OCCLUSION, USE_BLOOM with BLOOM_LEVELS,
+// USE_DEPTH_OF_FIELD, USE_VIGNETTE): an effect that is off costs nothing.
 const char* const kCompositeFragment = R"(
 in vec2 uv;
 layout(location = 0) out vec4 outColor;
 uniform sampler2D colorTexture;
 uniform sampler2D depthTexture;
 uniform sampler2D occlusionTexture;
-uniform sampler2D bloom0;
-uniform sampler2D bloom1;
-uniform sampler2D bloom2;
+uniform sampler2D bloom;
 uniform sampler2D blurredTexture;
-uniform int useOcclusion;
-uniform int useBloom;
-uniform int useDepthOfField;
-uniform int useVignette;
-uniform int bloomLevels;
 uniform float occlusionIntensity;
 uniform float bloomIntensity;
 uniform float focusDistance;
@@ -114,7 +118,6 @@ uniform float aperture;
 uniform float vignetteIntensity;
 uniform float nearPlane;
 uniform float farPlane;
-uniform vec2 occlusionTexel;
 uniform float aspect;
 
 float linearDepth(float d) {
@@ -124,29 +127,22 @@ float linearDepth(float d) {
 
 void main() {
     vec3 c = texture(colorTexture, uv).rgb;
-    if (useOcclusion != 0) {
-        float ao = 0.0;
-        ao += texture(occlusionTexture, uv + occlusionTexel * vec2(-0.75, -0.75)).r;
-        ao += texture(occlusionTexture, uv + occlusionTexel * vec2(0.75, -0.75)).r;
-        ao += texture(occlusionTexture, uv + occlusionTexel * vec2(-0.75, 0.75)).r;
-        ao += texture(occlusionTexture, uv + occlusionTexel * vec2(0.75, 0.75)).r;
-        c *= mix(1.0, ao * 0.25, occlusionIntensity);
-    }
-    if (useDepthOfField != 0) {
-        float d = linearDepth(texture(depthTexture, uv).r);
-        float blurAmount = clamp(abs(1.0 / focusDistance - 1.0 / d) * focusDistance * 5.0 / aperture, 0.0, 1.0);
-        c = mix(c, texture(blurredTexture, uv).rgb, blurAmount);
-    }
-    if (useBloom != 0) {
-        vec3 glow = texture(bloom0, uv).rgb;
-        if (bloomLevels > 1) glow += texture(bloom1, uv).rgb;
-        if (bloomLevels > 2) glow += texture(bloom2, uv).rgb;
-        c += glow * bloomIntensity * (1.6 / float(bloomLevels));
-    }
-    if (useVignette != 0) {
-        vec2 p = (uv - 0.5) * vec2(aspect, 1.0) / (0.5 * sqrt(aspect * aspect + 1.0));
-        c *= 1.0 - vignetteIntensity * smoothstep(0.35, 1.05, length(p));
-    }
+#ifdef USE_OCCLUSION
+    c *= mix(1.0, texture(occlusionTexture, uv).r, occlusionIntensity);
+#endif
+#ifdef USE_DEPTH_OF_FIELD
+    float d = linearDepth(texture(depthTexture, uv).r);
+    float blurAmount = clamp(abs(1.0 / focusDistance - 1.0 / d) * focusDistance * 5.0 / aperture, 0.0, 1.0);
+    c = mix(c, texture(blurredTexture, uv).rgb, blurAmount);
+#endif
+#ifdef USE_BLOOM
+    // The levels of the glow, already added together.
+    c += texture(bloom, uv).rgb * bloomIntensity * (1.6 / float(BLOOM_LEVELS));
+#endif
+#ifdef USE_VIGNETTE
+    vec2 p = (uv - 0.5) * vec2(aspect, 1.0) / (0.5 * sqrt(aspect * aspect + 1.0));
+    c *= 1.0 - vignetteIntensity * smoothstep(0.35, 1.05, length(p));
+#endif
     outColor = vec4(c, 1.0);
 }
 )";
@@ -157,19 +153,36 @@ PostEffects::PostEffects()
     : occlusion("occlusion", gl::kFullScreenVertex, kOcclusionFragment),
       bright("bright", gl::kFullScreenVertex, kBrightFragment),
       downsample("downsample", gl::kFullScreenVertex, kDownsampleFragment),
-      blur("blur", gl::kFullScreenVertex, kBlurFragment),
-      composite("composite", gl::kFullScreenVertex, kCompositeFragment) {
+      blur("blur", gl::kFullScreenVertex, kBlurFragment) {
     glGenVertexArrays(1, &emptyVao);
 }
 
-void PostEffects::Downsample(GLuint texture, gl::Target& into) {
+gl::Program& PostEffects::Composite(bool useOcclusion, bool bloom, int bloomLevels, bool depthOfField, bool vignette) {
+    int key = (useOcclusion ? 1 : 0) | (bloom ? 2 : 0) | (depthOfField ? 4 : 0) | (vignette ? 8 : 0) | bloomLevels << 4;
+    auto it = composites.find(key);
+    if (it != composites.end()) return it->second;
+    std::string defines;
+    if (useOcclusion) defines += "#define USE_OCCLUSION 1\n";
+    if (bloom) defines += "#define USE_BLOOM 1\n#define BLOOM_LEVELS " + std::to_string(bloomLevels) + "\n";
+    if (depthOfField) defines += "#define USE_DEPTH_OF_FIELD 1\n";
+    if (vignette) defines += "#define USE_VIGNETTE 1\n";
+    return composites.emplace(key, gl::Program("composite", gl::kFullScreenVertex, kCompositeFragment, defines))
+        .first->second;
+}
+
+void PostEffects::Downsample(GLuint texture, int sourceWidth, int sourceHeight, gl::Target& into) {
     into.Bind();
     downsample.Use();
     gl::BindTexture(downsample, "source", 0, texture);
-    // The taps sit half a destination texel apart, which is one source texel for a 2× step.
-    glUniform2f(downsample.Uniform("texel"), 0.5f / static_cast<float>(into.width),
-                0.5f / static_cast<float>(into.height));
+    // Each tap's bilinear read averages two by two source texels, so four taps a quarter of a
+    // destination texel from its centre cover exactly the source texels under it.
+    glUniform2f(downsample.Uniform("spread"), Spread(sourceWidth, into.width), Spread(sourceHeight, into.height));
     gl::DrawFullScreen();
+}
+
+float PostEffects::Spread(int sourceSize, int destinationSize) {
+    float ratio = static_cast<float>(sourceSize) / static_cast<float>(std::max(destinationSize, 1));
+    return std::max(ratio * 0.25f, 0.5f) / static_cast<float>(sourceSize);
 }
 
 void PostEffects::Blur(gl::Target& source, gl::Target& scratch, float radius) {
@@ -188,16 +201,28 @@ void PostEffects::Blur(gl::Target& source, gl::Target& scratch, float radius) {
 void PostEffects::Apply(const gl::Target& scene, const Mat4& projection, float nearPlane, float farPlane,
                         const EffectSettings& fx, const RenderQuality& quality, GLuint output, int width,
                         int height) {
+    int w = scene.width, h = scene.height;
+    bool useOcclusion = fx.ambientOcclusion && quality.occlusionSamples > 0;
+    if (!useOcclusion && !fx.bloom && !fx.depthOfField && !fx.vignette) {
+        // Nothing to add: the image is copied (and scaled) into the output as it is.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          w == width && h == height ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, output);
+        return;
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao);
-    int w = scene.width, h = scene.height;
-    bool useOcclusion = fx.ambientOcclusion && quality.occlusionSamples > 0;
+    // The effects are soft: they are worked out at a quarter of the image's size on each side.
+    int qw = std::max(1, w / 4), qh = std::max(1, h / 4);
 
     if (useOcclusion) {
-        occlusionTarget.Ensure(std::max(1, w / 2), std::max(1, h / 2), 1, false);
+        occlusionTarget.Ensure(qw, qh, 1, false);
         occlusionTarget.Bind();
         occlusion.Use();
         gl::BindTexture(occlusion, "depthTexture", 0, scene.depth);
@@ -215,54 +240,66 @@ void PostEffects::Apply(const gl::Target& scene, const Mat4& projection, float n
 
     int levels = std::clamp(quality.bloomPasses, 1, 3);
     if (fx.bloom) {
-        bloomLevels[0].Ensure(std::max(1, w / 2), std::max(1, h / 2), 1, false);
+        bloomLevels[0].Ensure(qw, qh, 1, false);
         bloomLevels[0].Bind();
         bright.Use();
         gl::BindTexture(bright, "colorTexture", 0, scene.color[0]);
         gl::BindTexture(bright, "glowTexture", 1, scene.color[1]);
         glUniform1f(bright.Uniform("threshold"), fx.bloomThreshold);
+        glUniform2f(bright.Uniform("spread"), Spread(w, qw), Spread(h, qh));
         gl::DrawFullScreen();
         for (int i = 1; i < levels; ++i) {
             bloomLevels[i].Ensure(std::max(1, bloomLevels[i - 1].width / 2), std::max(1, bloomLevels[i - 1].height / 2),
                                   1, false);
-            Downsample(bloomLevels[i - 1].color[0], bloomLevels[i]);
+            Downsample(bloomLevels[i - 1].color[0], bloomLevels[i - 1].width, bloomLevels[i - 1].height,
+                       bloomLevels[i]);
         }
         for (int i = 0; i < levels; ++i) Blur(bloomLevels[i], bloomScratch[i], 1.5f);
+        // The smaller levels are added into the largest, so that the composite reads one.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        for (int i = levels - 1; i > 0; --i) {
+            bloomLevels[i - 1].Bind();
+            downsample.Use();
+            gl::BindTexture(downsample, "source", 0, bloomLevels[i].color[0]);
+            glUniform2f(downsample.Uniform("spread"), 0, 0);
+            gl::DrawFullScreen();
+        }
+        glDisable(GL_BLEND);
     }
 
     if (fx.depthOfField) {
-        blurred.Ensure(std::max(1, w / 4), std::max(1, h / 4), 1, false);
-        halfColor.Ensure(std::max(1, w / 2), std::max(1, h / 2), 1, false);
-        Downsample(scene.color[0], halfColor);
-        Downsample(halfColor.color[0], blurred);
+        blurred.Ensure(qw, qh, 1, false);
+        Downsample(scene.color[0], w, h, blurred);
         Blur(blurred, blurredScratch, 1.0f);
         Blur(blurred, blurredScratch, 2.0f);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, output);
     glViewport(0, 0, width, height);
+    gl::Program& composite = Composite(useOcclusion, fx.bloom, levels, fx.depthOfField, fx.vignette);
     composite.Use();
     gl::BindTexture(composite, "colorTexture", 0, scene.color[0]);
-    gl::BindTexture(composite, "depthTexture", 1, scene.depth);
-    gl::BindTexture(composite, "occlusionTexture", 2, useOcclusion ? occlusionTarget.color[0] : scene.color[0]);
-    gl::BindTexture(composite, "bloom0", 3, fx.bloom ? bloomLevels[0].color[0] : scene.color[0]);
-    gl::BindTexture(composite, "bloom1", 4, fx.bloom && levels > 1 ? bloomLevels[1].color[0] : scene.color[0]);
-    gl::BindTexture(composite, "bloom2", 5, fx.bloom && levels > 2 ? bloomLevels[2].color[0] : scene.color[0]);
-    gl::BindTexture(composite, "blurredTexture", 6, fx.depthOfField ? blurred.color[0] : scene.color[0]);
-    glUniform1i(composite.Uniform("useOcclusion"), useOcclusion);
-    glUniform1i(composite.Uniform("useBloom"), fx.bloom);
-    glUniform1i(composite.Uniform("useDepthOfField"), fx.depthOfField);
-    glUniform1i(composite.Uniform("useVignette"), fx.vignette);
-    glUniform1i(composite.Uniform("bloomLevels"), levels);
-    glUniform1f(composite.Uniform("occlusionIntensity"), fx.occlusionIntensity);
-    glUniform1f(composite.Uniform("bloomIntensity"), fx.bloomIntensity);
-    glUniform1f(composite.Uniform("focusDistance"), std::max(fx.focusDistance, 0.1f));
-    glUniform1f(composite.Uniform("aperture"), std::max(fx.aperture, 0.5f));
-    glUniform1f(composite.Uniform("vignetteIntensity"), fx.vignetteIntensity);
-    glUniform1f(composite.Uniform("nearPlane"), nearPlane);
-    glUniform1f(composite.Uniform("farPlane"), farPlane);
-    glUniform2f(composite.Uniform("occlusionTexel"), 2.0f / static_cast<float>(w), 2.0f / static_cast<float>(h));
-    glUniform1f(composite.Uniform("aspect"), static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
+    if (useOcclusion) {
+        gl::BindTexture(composite, "occlusionTexture", 2, occlusionTarget.color[0]);
+        glUniform1f(composite.Uniform("occlusionIntensity"), fx.occlusionIntensity);
+    }
+    if (fx.bloom) {
+        gl::BindTexture(composite, "bloom", 3, bloomLevels[0].color[0]);
+        glUniform1f(composite.Uniform("bloomIntensity"), fx.bloomIntensity);
+    }
+    if (fx.depthOfField) {
+        gl::BindTexture(composite, "depthTexture", 1, scene.depth);
+        gl::BindTexture(composite, "blurredTexture", 6, blurred.color[0]);
+        glUniform1f(composite.Uniform("focusDistance"), std::max(fx.focusDistance, 0.1f));
+        glUniform1f(composite.Uniform("aperture"), std::max(fx.aperture, 0.5f));
+        glUniform1f(composite.Uniform("nearPlane"), nearPlane);
+        glUniform1f(composite.Uniform("farPlane"), farPlane);
+    }
+    if (fx.vignette) {
+        glUniform1f(composite.Uniform("vignetteIntensity"), fx.vignetteIntensity);
+        glUniform1f(composite.Uniform("aspect"), static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
+    }
     gl::DrawFullScreen();
     glActiveTexture(GL_TEXTURE0);
 }

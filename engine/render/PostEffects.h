@@ -2,7 +2,10 @@
 // The post-processing passes, cheap screen-space versions of the four effects of the scene's
 // volume: ambient occlusion from the depth buffer, bloom from the glow attachment, depth of
 // field from a blurred copy mixed in by distance from the focus, and a vignette; then the
-// composite into the window at its full size. Internal to the renderer.
+// composite into the window at its full size. The effects are worked out at a quarter of the
+// image's size; with none on, the image is only copied. Internal to the renderer.
+#include <map>
+
 #include "engine/render/Gl.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/RenderQuality.h"
@@ -28,12 +31,18 @@ public:
 
 private:
     void Blur(gl::Target& source, gl::Target& scratch, float radius);
-    void Downsample(GLuint texture, gl::Target& into);
+    void Downsample(GLuint texture, int sourceWidth, int sourceHeight, gl::Target& into);
+    // The offset, in texture coordinates of the source, of the four taps that average a source
+    // of `sourceSize` texels into `destinationSize`.
+    static float Spread(int sourceSize, int destinationSize);
+    // The composite with exactly the effects that are on, made the first time it is needed.
+    gl::Program& Composite(bool useOcclusion, bool bloom, int bloomLevels, bool depthOfField, bool vignette);
 
-    gl::Program occlusion, bright, downsample, blur, composite;
+    gl::Program occlusion, bright, downsample, blur;
+    std::map<int, gl::Program> composites;
     gl::Target occlusionTarget, occlusionScratch;
     gl::Target bloomLevels[3], bloomScratch[3];
-    gl::Target halfColor, blurred, blurredScratch;
+    gl::Target blurred, blurredScratch;
     GLuint emptyVao = 0;
 };
 
