@@ -50,19 +50,21 @@ constexpr std::array<SkinLook, kSkinCount> kSkins = {{
      0.6f, 0.21f, 0.13f, 0.5f, 0.032f, 3, 10, SightStyle::Orb, MagazineStyle::Drum, true, true, 0.6f},
 }};
 
-// The road race starts where the camera's follow window begins (its z bound of 26.33 lies 5 units
-// behind the gun); the climb stands in the climbing spawner's column at x = -39.86.
+// The road race starts where the camera's follow window begins (its z bound of 26.33 lies behind
+// the gun); the climb stands in the climbing spawner's column at x = -39.86. The physics types
+// draw the gun larger than the showroom does, so that it reads at a glance in a wide view.
 constexpr std::array<GunTuning, 4> kTunings = {{
     // SHOOT: the gun stands still and only turns; the camera looks past it along +x.
-    {1, 0, 0.05f, 7, 0, true, {-1.4f, 1.25f, -0.75f}, {0, -90, 0}, {-2.0f, 0.75f, 0.75f}, 0, 0},
-    // RACING 1: forward and over along -z; the camera watches from behind and well to the side,
-    // a little below the gun, from the back corner of its follow window.
-    {0.6f, 0.2f, 0.6f, 6.1f, 300, false, {0, 2.5f, 21.33f}, {0, 0, 0}, {9.0f, -0.5f, 5.0f}, 0, 0},
+    {1, 0, 0.05f, 7, 0, true, {-1.4f, 1.25f, -0.75f}, {0, -90, 0}, {-2.6f, 0.95f, 0.6f}, 0, 0},
+    // RACING 1: forward and over along -z; the camera watches from the side, a little behind and
+    // below the gun. The gun is heavy enough that a steady rhythm of taps hops it along the road
+    // instead of lifting it ever higher, and turns fast enough to come over within a short hop.
+    {1.8f, 0.2f, 0.6f, 12.0f, 450, false, {0, 2.5f, 21.33f}, {0, 0, 0}, {6.0f, -0.2f, 3.5f}, 0, 0, 1.7f},
     // SURVIVAL: lifted straight up and nudged along z; the camera watches the y-z plane from -x.
-    {1, 0.3f, 0.8f, 5.0f, 0, false, {0, 3.0f, 0}, {0, 0, 0}, {-11.0f, 1.2f, 0}, 0, 0},
+    {1.6f, 0.3f, 0.8f, 5.0f, 0, false, {0, 3.0f, 0}, {0, 0, 0}, {-7.5f, 0.8f, 0}, 0, 0, 1.8f},
     // RACING 2: the muzzle points down and a little toward -z, so each kick climbs and spins the
     // gun about z; the camera looks along -z from z = 19.8.
-    {1, 0.4f, 8, 52, 175, false, {-39.86f, 1.0f, 11.5f}, {70, 0, 0}, {0, 1.5f, 8.3f}, 11.0f, 12.0f},
+    {1, 0.4f, 8, 52, 175, false, {-39.86f, 1.0f, 11.5f}, {70, 0, 0}, {0, 1.5f, 8.3f}, 11.0f, 12.0f, 1.5f},
 }};
 
 struct PartSpec {
