@@ -1,13 +1,14 @@
 // The cost of a frame drawn at 1280×720 in a window (SDL's offscreen driver unless
 // SDL_VIDEODRIVER names another): each scene of the game at the default and the highest quality
 // level, against the same scene at the same level with its camera's post-processing off, in one
-// run. The cost is the processor time of the whole process (the software renderer's threads
-// included) per frame, which a busy machine changes less than it changes the time on the clock. Each case is timed in several windows, the two sides taking turns, so that a machine
+// run. The cost is given as the processor time of the whole process (the software renderer's
+// threads included) per frame, which a busy machine changes less, and as the time on the clock. Each case is timed in several windows, the two sides taking turns, so that a machine
 // whose load changes during the run weighs on both alike; each window starts from a fresh load
 // of the scene, so both sides draw the same frames. Gameplay scenes are played by their bot.
-//   render_bench [windows] [frames per window]
+//   render_bench [windows] [frames per window] [only this scene]
 #include <algorithm>
 #include <ctime>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,9 +46,13 @@ Spread Summary(std::vector<double> values) {
 }
 
 // One window: loads `scene` in a new App drawing into `window`, plays the warm-up, turns the
-// cameras' post-processing off when asked, then returns the mean processor milliseconds of
-// `frames` frames (the frame's update, its drawing and the swap).
-double WindowMs(Window& window, const BuildSettings& settings, const std::string& scene, int level, bool postOff,
+// cameras' post-processing off when asked, then returns the mean processor and clock
+// milliseconds of `frames` frames (the frame's update, its drawing and the swap).
+struct Cost {
+    double cpu, wall;  // milliseconds per frame
+};
+
+Cost WindowMs(Window& window, const BuildSettings& settings, const std::string& scene, int level, bool postOff,
                 int frames) {
     App app;
     app.screenWidth = window.drawableWidth();
@@ -75,13 +80,15 @@ double WindowMs(Window& window, const BuildSettings& settings, const std::string
     window.Present();
 
     double start = ProcessCpuMs();
+    auto wallStart = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
         app.Step();
         window.Present();
     }
     double ms = (ProcessCpuMs() - start) / frames;
+    double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count() / frames;
     drawing->Shutdown();
-    return ms;
+    return {ms, wallMs};
 }
 
 }  // namespace
@@ -89,6 +96,7 @@ double WindowMs(Window& window, const BuildSettings& settings, const std::string
 int main(int argc, char** argv) {
     int windows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
+    std::string only = argc > 3 ? argv[3] : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
@@ -109,34 +117,49 @@ int main(int argc, char** argv) {
     struct Case {
         std::string scene;
         int level;
-        Spread on, off;
+        Spread on, off, onWall, offWall;
     };
     std::vector<Case> cases;
     for (const char* scene : {"Menu", "Gameplay1", "Gameplay2", "Gameplay3", "Gameplay4"})
-        for (int level : {3, 5}) cases.push_back({scene, level, {}, {}});
+        for (int level : {3, 5})
+            if (only.empty() || only == scene) cases.push_back({scene, level, {}, {}, {}, {}});
 
-    std::printf("frame cost at %dx%d, processor ms per frame over %d windows of %d frames (min / median / max)\n",
+    std::printf("frame cost at %dx%d, ms per frame over %d windows of %d frames (min / median / max),\n"
+                "processor time of the process and time on the clock\n",
                 window->drawableWidth(), window->drawableHeight(), windows, frames);
     for (Case& c : cases) {
-        std::vector<double> on, off;
+        std::vector<double> on, off, onWall, offWall;
         for (int w = 0; w < windows; ++w) {
             // The side that goes first changes from window to window.
             bool offFirst = w % 2 == 1;
-            double first = WindowMs(*window, *settings, c.scene, c.level, offFirst, frames);
-            double second = WindowMs(*window, *settings, c.scene, c.level, !offFirst, frames);
-            on.push_back(offFirst ? second : first);
-            off.push_back(offFirst ? first : second);
+            Cost first = WindowMs(*window, *settings, c.scene, c.level, offFirst, frames);
+            Cost second = WindowMs(*window, *settings, c.scene, c.level, !offFirst, frames);
+            const Cost& withPost = offFirst ? second : first;
+            const Cost& without = offFirst ? first : second;
+            on.push_back(withPost.cpu);
+            off.push_back(without.cpu);
+            onWall.push_back(withPost.wall);
+            offWall.push_back(without.wall);
         }
         c.on = Summary(on);
         c.off = Summary(off);
-        std::printf("%-10s level %d  post-processing on %7.1f / %7.1f / %7.1f   off %7.1f / %7.1f / %7.1f   on/off %.3f\n",
+        c.onWall = Summary(onWall);
+        c.offWall = Summary(offWall);
+        std::printf("%-10s level %d  processor: post-processing on %6.1f / %6.1f / %6.1f  off %6.1f / %6.1f / %6.1f"
+                    "  on/off %.3f\n",
                     c.scene.c_str(), c.level, c.on.min, c.on.median, c.on.max, c.off.min, c.off.median, c.off.max,
                     c.on.median / c.off.median);
+        std::printf("%-10s level %d  clock:     post-processing on %6.1f / %6.1f / %6.1f  off %6.1f / %6.1f / %6.1f"
+                    "  on/off %.3f\n",
+                    c.scene.c_str(), c.level, c.onWall.min, c.onWall.median, c.onWall.max, c.offWall.min,
+                    c.offWall.median, c.offWall.max, c.onWall.median / c.offWall.median);
     }
     for (const Case& c : cases) {
         std::string name = c.scene + "_level" + std::to_string(c.level);
-        std::printf("figure frame_ms_%s %.2f\n", name.c_str(), c.on.median);
-        std::printf("figure post_vs_off_%s %.3f\n", name.c_str(), c.on.median / c.off.median);
+        std::printf("figure frame_cpu_ms_%s %.2f\n", name.c_str(), c.on.median);
+        std::printf("figure frame_clock_ms_%s %.2f\n", name.c_str(), c.onWall.median);
+        std::printf("figure post_vs_off_cpu_%s %.3f\n", name.c_str(), c.on.median / c.off.median);
+        std::printf("figure post_vs_off_clock_%s %.3f\n", name.c_str(), c.onWall.median / c.offWall.median);
     }
     return 0;
 }

@@ -3,7 +3,7 @@
 // volume: ambient occlusion from the depth buffer, bloom from the glow attachment, depth of
 // field from a blurred copy mixed in by distance from the focus, and a vignette; then the
 // composite into the window at its full size. The effects are worked out at a quarter of the
-// image's size; with none on, the image is only copied. Internal to the renderer.
+// image's size in two passes; with none on, the image is only copied. Internal to the renderer.
 #include <map>
 
 #include "engine/render/Gl.h"
@@ -30,19 +30,15 @@ public:
                const EffectSettings& effects, const RenderQuality& quality, GLuint output, int width, int height);
 
 private:
-    void Blur(gl::Target& source, gl::Target& scratch, float radius);
-    void Downsample(GLuint texture, int sourceWidth, int sourceHeight, gl::Target& into);
-    // The offset, in texture coordinates of the source, of the four taps that average a source
-    // of `sourceSize` texels into `destinationSize`.
-    static float Spread(int sourceSize, int destinationSize);
-    // The composite with exactly the effects that are on, made the first time it is needed.
-    gl::Program& Composite(bool useOcclusion, bool bloom, int bloomLevels, bool depthOfField, bool vignette);
+    // The three passes with one set of effects compiled in.
+    struct Passes {
+        gl::Program gather, blur, composite;
+    };
+    // Made the first time a set of effects is drawn.
+    Passes& PassesFor(bool occlusion, bool bloom, bool depthOfField, bool vignette);
 
-    gl::Program occlusion, bright, downsample, blur;
-    std::map<int, gl::Program> composites;
-    gl::Target occlusionTarget, occlusionScratch;
-    gl::Target bloomLevels[3], bloomScratch[3];
-    gl::Target blurred, blurredScratch;
+    std::map<int, Passes> passes;
+    gl::Target gathered, blurred;  // a quarter of the image's size: the image, and the glow with the occlusion
     GLuint emptyVao = 0;
 };
 
