@@ -20,11 +20,20 @@ int main(int argc, char** argv) {
     CLI::App cli{"Vornhelm room server"};
     cli.add_option("--port", settings.port, "UDP port to listen on (0: any free port)");
     cli.add_option("--bind", settings.bindAddress, "address to listen on");
-    cli.add_option("--max-peers", settings.maxPeers, "connections at once")->check(CLI::Range(1, 4095));
+    cli.add_option("--max-players", settings.maxPlayers, "players in rooms at once (connections: these and the spare)")
+        ->check(CLI::Range(1, 4000));
+    cli.add_option("--spare-slots", settings.spareSlots, "connections beyond the players (handshakes, lobbies)")
+        ->check(CLI::Range(1, 1000));
+    cli.add_option("--max-per-address", settings.maxPeersPerAddress, "connections from one address")
+        ->check(CLI::Range(1, 4095));
     cli.add_option("--max-rooms", settings.maxRooms, "rooms at once")->check(CLI::PositiveNumber);
-    cli.add_option("--max-players", settings.maxPlayersPerRoom, "largest room size")->check(CLI::Range(1, 255));
+    cli.add_option("--max-room-size", settings.maxPlayersPerRoom, "largest room size")->check(CLI::Range(1, 255));
     cli.add_option("--max-cache", settings.maxCacheEntries, "kept spawns and calls per room")
         ->check(CLI::PositiveNumber);
+    cli.add_option("--max-cache-bytes", settings.maxCacheBytes, "bytes of kept spawns and calls per room")
+        ->check(CLI::Range(1024, 64 * 1024 * 1024));
+    cli.add_option("--max-queued-bytes", settings.maxQueuedBytesPerPeer, "bytes queued for a slow client before it is dropped")
+        ->check(CLI::Range(16 * 1024, 256 * 1024 * 1024));
     cli.add_option("--max-packet", settings.maxPacketBytes, "largest packet in bytes")
         ->check(CLI::Range(64, static_cast<int>(vh::protocol::kMaxPacketBytes)));
     cli.add_option("--max-rate", settings.maxMessagesPerSecond, "messages per second per client")

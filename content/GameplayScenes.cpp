@@ -6,6 +6,7 @@
 
 #include "content/Ads.h"
 #include "content/Content.h"
+#include "content/FirstPlayHints.h"
 #include "content/MenuCanvas.h"
 #include "content/SkinTable.h"
 #include "engine/core/Camera.h"
@@ -83,16 +84,17 @@ void AddLights(Scene& scene, float cameraHeading) {
 // A caption over a value: "SCORE" above 17.
 Text& Stat(Scene& scene, GameObject& parent, std::string caption, std::string field, Vector2 at, int valueSize) {
     MakeText(scene, parent, field + "Caption", std::move(caption), {{at.x, at.y + valueSize * 0.5f + 12}, {300, 28}},
-             kSmallSize, Palette::textMuted, Text::Align::Center, true);
-    return MakeText(scene, parent, std::move(field), "0", {at, {300, valueSize + 12.0f}}, valueSize, Palette::text,
-                    Text::Align::Center, true);
+             {.fontSize = kSmallSize, .color = Palette::textMuted, .bold = true});
+    return MakeText(scene, parent, std::move(field), "0", {at, {300, valueSize + 12.0f}},
+                    {.fontSize = valueSize, .bold = true});
 }
 
 // The coins of a finished run: a coin icon and its count.
 Text& CoinRow(Scene& scene, GameObject& card, std::string field, float y) {
     GameObject& row = MakeImage(scene, card, "CoinRow", {{0, y}, {240, 64}}, Palette::cardRaised, "", 32).gameObject();
     MakeImage(scene, row, "CoinIcon", {{-70, 0}, {44, 44}}, Palette::gold, "round").raycastTarget = false;
-    return MakeText(scene, row, std::move(field), "0", {{22, 0}, {130, 50}}, 36, Palette::gold, Text::Align::Left, true);
+    return MakeText(scene, row, std::move(field), "0", {{22, 0}, {130, 50}},
+                    {.fontSize = 36, .color = Palette::gold, .alignment = Text::Align::Left, .bold = true});
 }
 
 // The in-match display of a "Level" run: the title and the progress bar.
@@ -101,8 +103,8 @@ void BuildLevelPanel(Scene& scene, GameObject& canvas, GameManager& m) {
     GameObject& panel = MakeStretched(scene, canvas, "levelPanel");
     panel.SetActive(false);
     m.levelPanel = &panel;
-    m.levelText = &MakeText(scene, panel, "levelText", "LEVEL 1", {{0, -44}, {400, 56}, kTop}, kTitleSize, Palette::text,
-                            Text::Align::Center, true);
+    m.levelText = &MakeText(scene, panel, "levelText", "LEVEL 1", {{0, -44}, {400, 56}, kTop},
+                            {.fontSize = kTitleSize, .bold = true});
     GameObject& frame =
         MakeImage(scene, panel, "ProgressFrame", {{0, -104}, {kBarWidth + 16, kBarHeight + 16}, kTop}, Palette::card, "",
                   (kBarHeight + 16) / 2)
@@ -127,26 +129,27 @@ void BuildEndlessPanel(Scene& scene, GameObject& canvas, GameManager& m, int typ
     GameObject& card = MakeImage(scene, panel, "ScoreCard", {{0, -70}, {300, 116}, kTop}, Palette::card, "", kCardCorner)
                            .gameObject();
     if (IsRace(typeGame)) {
-        m.distanceText = &MakeText(scene, card, "distanceText", "0M", {{0, 14}, {280, 64}}, 56, Palette::text,
-                                   Text::Align::Center, true);
-        m.bestDistanceText = &MakeText(scene, card, "bestDistanceText", "0M", kBestValue, kSmallSize,
-                                       Palette::gold, Text::Align::Left, true);
+        m.distanceText =
+            &MakeText(scene, card, "distanceText", "0M", {{0, 14}, {280, 64}}, {.fontSize = 56, .bold = true});
+        m.bestDistanceText =
+            &MakeText(scene, card, "bestDistanceText", "0M", kBestValue,
+                      {.fontSize = kSmallSize, .color = Palette::gold, .alignment = Text::Align::Left, .bold = true});
     } else {
-        m.countScoreText = &MakeText(scene, card, "countScoreText", "0", {{0, 14}, {280, 64}}, 56, Palette::text,
-                                     Text::Align::Center, true);
-        m.bestCountScoreText = &MakeText(scene, card, "bestCountScoreText", "0", kBestValue, kSmallSize,
-                                         Palette::gold, Text::Align::Left, true);
+        m.countScoreText =
+            &MakeText(scene, card, "countScoreText", "0", {{0, 14}, {280, 64}}, {.fontSize = 56, .bold = true});
+        m.bestCountScoreText =
+            &MakeText(scene, card, "bestCountScoreText", "0", kBestValue,
+                      {.fontSize = kSmallSize, .color = Palette::gold, .alignment = Text::Align::Left, .bold = true});
     }
-    MakeText(scene, card, "BestCaption", "BEST", kBestCaption, kSmallSize, Palette::textMuted,
-             Text::Align::Right, true);
+    MakeText(scene, card, "BestCaption", "BEST", kBestCaption,
+             {.fontSize = kSmallSize, .color = Palette::textMuted, .alignment = Text::Align::Right, .bold = true});
     if (typeGame == ToInt(GameType::Survival)) {
         GameObject& wave =
             MakeImage(scene, panel, "WaveCard", {{-170, -70}, {280, 116}, kTopRight}, Palette::card, "", kCardCorner)
                 .gameObject();
-        m.waveText = &MakeText(scene, wave, "waveText", "WAVE 1", {{0, 22}, {260, 50}}, 38, Palette::text,
-                               Text::Align::Center, true);
-        m.countEnemyText = &MakeText(scene, wave, "countEnemyText", "0/1", {{0, -28}, {260, 40}}, 30, Palette::danger,
-                                     Text::Align::Center, true);
+        m.waveText = &MakeText(scene, wave, "waveText", "WAVE 1", {{0, 22}, {260, 50}}, {.fontSize = 38, .bold = true});
+        m.countEnemyText = &MakeText(scene, wave, "countEnemyText", "0/1", {{0, -28}, {260, 40}},
+                                     {.fontSize = 30, .color = Palette::danger, .bold = true});
     }
 }
 
@@ -157,8 +160,7 @@ void BuildAmmunition(Scene& scene, GameObject& canvas, GameManager& m) {
             .gameObject();
     for (int i = 0; i < 3; ++i)
         MakeImage(scene, card, "BulletIcon", {{-70.0f + i * 13, 0}, {10, 40}}, Palette::gold, "", 5).raycastTarget = false;
-    m.bulletText =
-        &MakeText(scene, card, "bulletText", "7/7", {{30, 0}, {130, 56}}, 40, Palette::text, Text::Align::Center, true);
+    m.bulletText = &MakeText(scene, card, "bulletText", "7/7", {{30, 0}, {130, 56}}, {.fontSize = 40, .bold = true});
 }
 
 void BuildPausePanel(Scene& scene, GameObject& canvas, GameManager& m) {
@@ -201,8 +203,8 @@ void BuildEndlessEndPanel(Scene& scene, GameObject& canvas, GameManager& m, int 
 void BuildLevelEndPanel(Scene& scene, GameObject& canvas, GameManager& m) {
     GameManager* g = &m;
     Panel end = MakePanel(scene, canvas, "endGameLevelModePanel", {600, 500}, "");
-    m.resultGameText = &MakeText(scene, end.card, "resultGameText", "", {{0, 172}, {520, 90}}, 72, Palette::gold,
-                                 Text::Align::Center, true);
+    m.resultGameText = &MakeText(scene, end.card, "resultGameText", "", {{0, 172}, {520, 90}},
+                                 {.fontSize = 72, .color = Palette::gold, .bold = true});
     m.coinEndGameLevelModeText = &CoinRow(scene, end.card, "coinEndGameLevelModeText", 80);
     m.nextButtonGO = &MakeButton(scene, end.card, "nextButtonGO", {{0, -6}, kButton}, Palette::play, "NEXT LEVEL",
                                  [g] { g->RestartGame(); })
@@ -217,9 +219,11 @@ void BuildCanvas(Scene& scene, GameManager& m, int typeGame) {
     BuildLevelPanel(scene, canvas, m);
     BuildEndlessPanel(scene, canvas, m, typeGame);
     if (typeGame == ToInt(GameType::Racing2)) BuildAmmunition(scene, canvas, m);
-    BuildPausePanel(scene, canvas, m);
+    BuildFirstPlayHint(scene, canvas, typeGame);
     BuildEndlessEndPanel(scene, canvas, m, typeGame);
     BuildLevelEndPanel(scene, canvas, m);
+    // The back key opens the pause panel over whatever shows, an end panel too: it comes last.
+    BuildPausePanel(scene, canvas, m);
 
     // The fade covers everything and lets taps through.
     GameObject& fade = MakeStretched(scene, canvas, "bgTranstation");

@@ -55,15 +55,14 @@ Image& MakeImage(Scene& scene, GameObject& parent, std::string name, Box box, Co
     return image;
 }
 
-Text& MakeText(Scene& scene, GameObject& parent, std::string name, std::string value, Box box, int fontSize,
-               Color color, Text::Align alignment, bool bold) {
+Text& MakeText(Scene& scene, GameObject& parent, std::string name, std::string value, Box box, TextStyle style) {
     GameObject& object = MakeRect(scene, parent, std::move(name), box);
     auto& text = object.AddComponent<Text>();
     text.text = std::move(value);
-    text.fontSize = fontSize;
-    text.color = color;
-    text.alignment = alignment;
-    text.bold = bold;
+    text.fontSize = style.fontSize;
+    text.color = style.color;
+    text.alignment = style.alignment;
+    text.bold = style.bold;
     return text;
 }
 
@@ -75,8 +74,7 @@ Button& MakeButton(Scene& scene, GameObject& parent, std::string name, Box box, 
     button.targetGraphic = &image;
     if (action) button.AddListener(std::move(action));
     if (!label.empty())
-        MakeText(scene, object, "Label", std::move(label), {{0, 0}, box.size}, fontSize, Palette::text,
-                 Text::Align::Center, true);
+        MakeText(scene, object, "Label", std::move(label), {{0, 0}, box.size}, {.fontSize = fontSize, .bold = true});
     return button;
 }
 
@@ -84,7 +82,7 @@ Button& MakeIconButton(Scene& scene, GameObject& parent, std::string name, Box b
                        std::function<void()> action) {
     Button& button = MakeButton(scene, parent, std::move(name), box, Palette::cardRaised, "", std::move(action));
     MakeText(scene, button.gameObject(), "Icon", std::move(glyph), {{0, 0}, box.size},
-             static_cast<int>(box.size.y * 0.6f), Palette::text, Text::Align::Center, true);
+             {.fontSize = static_cast<int>(box.size.y * 0.6f), .bold = true});
     return button;
 }
 
@@ -96,7 +94,7 @@ Panel MakePanel(Scene& scene, GameObject& canvas, std::string name, Vector2 card
     GameObject& card = MakeImage(scene, panel, "Card", cardBox, Palette::card, "", kCardCorner).gameObject();
     if (!title.empty())
         MakeText(scene, card, "Title", std::move(title), {{0, cardSize.y / 2 - 50}, {cardSize.x - 140, 56}},
-                 kTitleSize, Palette::text, Text::Align::Center, true);
+                 {.fontSize = kTitleSize, .bold = true});
     return {panel, card};
 }
 

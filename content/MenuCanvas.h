@@ -60,8 +60,14 @@ GameObject& MakeRect(Scene& scene, GameObject& parent, std::string name, Box box
 GameObject& MakeStretched(Scene& scene, GameObject& parent, std::string name);
 Image& MakeImage(Scene& scene, GameObject& parent, std::string name, Box box, Color color, std::string sprite = "",
                  float corner = 0);
-Text& MakeText(Scene& scene, GameObject& parent, std::string name, std::string text, Box box, int fontSize,
-               Color color = Palette::text, Text::Align alignment = Text::Align::Center, bool bold = false);
+// How a text is set: `{.fontSize = kBodySize, .color = Palette::gold, .bold = true}`.
+struct TextStyle {
+    int fontSize = kBodySize;  // reference pixels
+    Color color = Palette::text;
+    Text::Align alignment = Text::Align::Center;
+    bool bold = false;
+};
+Text& MakeText(Scene& scene, GameObject& parent, std::string name, std::string text, Box box, TextStyle style);
 // A rounded button whose image is its target graphic; `label` (when not empty) becomes its first
 // child, a text named "Label".
 Button& MakeButton(Scene& scene, GameObject& parent, std::string name, Box box, Color color, std::string label,

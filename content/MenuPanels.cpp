@@ -38,24 +38,24 @@ Color CoverColor(int id) {
 // `copy` numbers the two texts ("numberTypeGame2", "nameTypeGame2").
 void TypeHeading(Scene& scene, GameObject& card, float y, int copy, Text*& number, Text*& name) {
     MakeImage(scene, card, "NumberBadge", {{-150, y}, {64, 64}}, Palette::play, "round", 32);
-    number = &MakeText(scene, card, "numberTypeGame" + std::to_string(copy), "", {{-150, y}, {64, 64}}, 38,
-                       Palette::text, Text::Align::Center, true);
-    name = &MakeText(scene, card, "nameTypeGame" + std::to_string(copy), "", {{40, y}, {300, 56}}, kTitleSize,
-                     Palette::text, Text::Align::Left, true);
+    number = &MakeText(scene, card, "numberTypeGame" + std::to_string(copy), "", {{-150, y}, {64, 64}},
+                       {.fontSize = 38, .bold = true});
+    name = &MakeText(scene, card, "nameTypeGame" + std::to_string(copy), "", {{40, y}, {300, 56}},
+                     {.fontSize = kTitleSize, .alignment = Text::Align::Left, .bold = true});
 }
 
 GameObject& BuildModePanel(Scene& scene, GameObject& canvas, Menu& menu) {
     Menu* m = &menu;
     Panel p = MakePanel(scene, canvas, "panelModeGame", {560, 490}, "");
     TypeHeading(scene, p.card, 182, 2, menu.numberTypeGame2, menu.nameTypeGame2);
-    MakeText(scene, p.card, "OfflineCaption", "OFFLINE", {{0, 118}, {440, 30}}, kSmallSize, Palette::textMuted,
-             Text::Align::Center, true);
+    MakeText(scene, p.card, "OfflineCaption", "OFFLINE", {{0, 118}, {440, 30}},
+             {.fontSize = kSmallSize, .color = Palette::textMuted, .bold = true});
     MakeButton(scene, p.card, "PanelLevelMode", {{0, 62}, {480, 76}}, Palette::play, "LEVEL",
                [m] { m->PanelLevelMode(); });
     MakeButton(scene, p.card, "EnterGameplayOffline1", {{0, -26}, {480, 76}}, Palette::play, "ENDLESS",
                [m] { m->EnterGameplayOffline(1); });
-    MakeText(scene, p.card, "OnlineCaption", "ONLINE", {{0, -98}, {440, 30}}, kSmallSize, Palette::textMuted,
-             Text::Align::Center, true);
+    MakeText(scene, p.card, "OnlineCaption", "ONLINE", {{0, -98}, {440, 30}},
+             {.fontSize = kSmallSize, .color = Palette::textMuted, .bold = true});
     for (int i = 0; i < 3; ++i) {
         int size = 2 + 2 * i;
         MakeButton(scene, p.card, "EnterGameplayOnline" + std::to_string(size), {{-164.0f + 164 * i, -160}, {152, 76}},
@@ -81,7 +81,7 @@ GameObject& BuildLevelPanel(Scene& scene, GameObject& canvas, Menu& menu) {
         // rebinds the level-storing action.
         MakeButton(scene, cell, "Level" + n, {{0, 0}, {150, 104}}, Palette::cardRaised, "", nullptr)
             .AddPersistentListener([m] { m->EnterGameplayOffline(0); });
-        MakeText(scene, cell, "Number", n, {{0, 0}, {150, 104}}, 44, Palette::text, Text::Align::Center, true);
+        MakeText(scene, cell, "Number", n, {{0, 0}, {150, 104}}, {.fontSize = 44, .bold = true});
     }
 
     select.buttonPrevious = &MakeButton(scene, p.card, "ButtonPrevious", {{-220, -228}, {150, 70}}, Palette::neutral,
@@ -97,15 +97,15 @@ GameObject& BuildLevelPanel(Scene& scene, GameObject& canvas, Menu& menu) {
 
 GameObject& BuildSettingPanel(Scene& scene, GameObject& canvas, SettingQuality& quality) {
     Panel p = MakePanel(scene, canvas, "panelSetting", {560, 330}, "SETTINGS");
-    MakeText(scene, p.card, "GraphicsCaption", "GRAPHICS", {{-130, 25}, {220, 40}}, kBodySize, Palette::textMuted,
-             Text::Align::Left, true);
+    MakeText(scene, p.card, "GraphicsCaption", "GRAPHICS", {{-130, 25}, {220, 40}},
+             {.fontSize = kBodySize, .color = Palette::textMuted, .alignment = Text::Align::Left, .bold = true});
     Button& level = MakeButton(scene, p.card, "SetQualityGraphic", {{115, 25}, {240, 70}}, Palette::neutral, "",
                                [q = &quality] { q->SetQualityGraphic(); });
     quality.nameQualityText = &MakeText(scene, level.gameObject(), "nameQualityText", "", {{0, 0}, {230, 60}},
-                                        kBodySize + 2, Palette::text, Text::Align::Center, true);
+                                        {.fontSize = kBodySize + 2, .bold = true});
 
-    MakeText(scene, p.card, "SoundCaption", "SOUND", {{-130, -75}, {220, 40}}, kBodySize, Palette::textMuted,
-             Text::Align::Left, true);
+    MakeText(scene, p.card, "SoundCaption", "SOUND", {{-130, -75}, {220, 40}},
+             {.fontSize = kBodySize, .color = Palette::textMuted, .alignment = Text::Align::Left, .bold = true});
     // The surviving sound manager, whichever scene brought it.
     MakeButton(scene, p.card, "Normal", {{55, -75}, {114, 70}}, Palette::buy, "ON", [] {
         if (auto& sound = SoundManager::Instance()) sound->Normal();
@@ -129,10 +129,8 @@ GameObject& BuildMoreGamesPanel(Scene& scene, GameObject& canvas, Menu& menu) {
         GameObject& cover = MakeImage(scene, link.gameObject(), "Cover", {{0, 12}, {196, 72}}, CoverColor(id),
                                       "cover:" + std::to_string(id), 10)
                                 .gameObject();
-        MakeText(scene, cover, "Initial", name.substr(0, 1), {{0, 0}, {196, 72}}, 48, Palette::text,
-                 Text::Align::Center, true);
-        MakeText(scene, link.gameObject(), "Name", name, {{0, -38}, {200, 28}}, kSmallSize, Palette::text,
-                 Text::Align::Center, true);
+        MakeText(scene, cover, "Initial", name.substr(0, 1), {{0, 0}, {196, 72}}, {.fontSize = 48, .bold = true});
+        MakeText(scene, link.gameObject(), "Name", name, {{0, -38}, {200, 28}}, {.fontSize = kSmallSize, .bold = true});
     }
     AddCloseButton(scene, p);
     return p.panel;
@@ -144,10 +142,11 @@ GameObject& BuildEnterNamePanel(Scene& scene, GameObject& canvas) {
 
     Image& box = MakeImage(scene, p.card, "inputField", {{0, 25}, {460, 76}}, Palette::field, "", 12);
     auto& field = box.gameObject().AddComponent<InputField>();
-    field.textComponent = &MakeText(scene, box.gameObject(), "Text", "", {{0, 0}, {430, 60}}, 34, Palette::textDark,
-                                    Text::Align::Left, true);
+    field.textComponent =
+        &MakeText(scene, box.gameObject(), "Text", "", {{0, 0}, {430, 60}},
+                  {.fontSize = 34, .color = Palette::textDark, .alignment = Text::Align::Left, .bold = true});
     field.placeholder = &MakeText(scene, box.gameObject(), "Placeholder", "3 to 12 characters", {{0, 0}, {430, 60}},
-                                  kBodySize, Palette::textMuted, Text::Align::Left);
+                                  {.fontSize = kBodySize, .color = Palette::textMuted, .alignment = Text::Align::Left});
     creator.inputField = &field;
 
     MakeButton(scene, p.card, "OnCancel", {{-115, -110}, {210, 76}}, Palette::neutral, "SKIP",
@@ -160,9 +159,10 @@ GameObject& BuildEnterNamePanel(Scene& scene, GameObject& canvas) {
 GameObject& BuildRatePanel(Scene& scene, GameObject& canvas, Menu& menu) {
     Menu* m = &menu;
     Panel p = MakePanel(scene, canvas, "panelRateGame", {660, 380}, "ENJOYING THE GAME?");
-    MakeText(scene, p.card, "Message", "Rate it in the store and tell us", {{0, 72}, {520, 34}}, kBodySize,
-             Palette::textMuted);
-    MakeText(scene, p.card, "Message2", "what you think.", {{0, 38}, {520, 34}}, kBodySize, Palette::textMuted);
+    MakeText(scene, p.card, "Message", "Rate it in the store and tell us", {{0, 72}, {520, 34}},
+             {.fontSize = kBodySize, .color = Palette::textMuted});
+    MakeText(scene, p.card, "Message2", "what you think.", {{0, 38}, {520, 34}},
+             {.fontSize = kBodySize, .color = Palette::textMuted});
     MakeButton(scene, p.card, "RateGame", {{0, -45}, {400, 76}}, Palette::play, "RATE NOW", [m] { m->RateGame(); });
     MakeButton(scene, p.card, "LaterRateGame", {{-105, -135}, {190, 60}}, Palette::neutral, "LATER",
                [m] { m->LaterRateGame(); }, kBodySize);
@@ -191,11 +191,11 @@ void BuildMenuPopup(Scene& scene, GameObject& canvas) {
         popup.listCover.push_back("cover:" + std::to_string(id));
         popup.listNameGame.push_back(titles[id].name);
     }
-    MakeText(scene, p.card, "Caption", "TRY OUR OTHER GAME", {{0, 205}, {380, 34}}, kSmallSize, Palette::textMuted,
-             Text::Align::Center, true);
+    MakeText(scene, p.card, "Caption", "TRY OUR OTHER GAME", {{0, 205}, {380, 34}},
+             {.fontSize = kSmallSize, .color = Palette::textMuted, .bold = true});
     popup.coverImage = &MakeImage(scene, p.card, "coverImage", {{0, 55}, {400, 225}}, Palette::cardRaised, "", 14);
-    popup.nameGameText = &MakeText(scene, p.card, "nameGameText", "", {{0, -95}, {400, 48}}, 36, Palette::text,
-                                   Text::Align::Center, true);
+    popup.nameGameText =
+        &MakeText(scene, p.card, "nameGameText", "", {{0, -95}, {400, 48}}, {.fontSize = 36, .bold = true});
     popup.buttonLinkToGooglePlay =
         &MakeButton(scene, p.card, "buttonLinkToGooglePlay", {{0, -180}, {260, 76}}, Palette::buy, "GET IT", nullptr);
     AddCloseButton(scene, p);

@@ -46,7 +46,7 @@ void BuildMenu(Scene& scene) {
 void BuildMenuMainScreen(Scene& scene, GameObject& canvas, Menu& menu, SkinModify& carousel) {
     Menu* m = &menu;
     const Vector2 topLeft{0, 1}, topRight{1, 1}, left{0, 0.5f}, bottom{0.5f, 0};
-    const auto alignLeft = Text::Align::Left, centre = Text::Align::Center;
+    const auto alignLeft = Text::Align::Left;
 
     // The player's card: name (with the button to change it) and rating.
     GameObject& player =
@@ -54,18 +54,20 @@ void BuildMenuMainScreen(Scene& scene, GameObject& canvas, Menu& menu, SkinModif
             .gameObject();
     GameObject& avatar =
         MakeImage(scene, player, "Avatar", {{-160, 0}, {80, 80}}, Palette::cardRaised, "round").gameObject();
-    MakeText(scene, avatar, "Face", "\u263A", {{0, 2}, {80, 80}}, 52, Palette::gold);
+    MakeText(scene, avatar, "Face", "\u263A", {{0, 2}, {80, 80}}, {.fontSize = 52, .color = Palette::gold});
     // Room for a name of twelve characters on one line.
-    menu.namePlayerText =
-        &MakeText(scene, player, "namePlayerText", "", {{25, 20}, {250, 44}}, 28, Palette::text, alignLeft, true);
-    menu.eloText = &MakeText(scene, player, "eloText", "", {{25, -22}, {250, 36}}, 24, Palette::gold, alignLeft, true);
+    menu.namePlayerText = &MakeText(scene, player, "namePlayerText", "", {{25, 20}, {250, 44}},
+                                    {.fontSize = 28, .alignment = alignLeft, .bold = true});
+    menu.eloText = &MakeText(scene, player, "eloText", "", {{25, -22}, {250, 36}},
+                             {.fontSize = 24, .color = Palette::gold, .alignment = alignLeft, .bold = true});
     MakeIconButton(scene, player, "PanelEnterName", {{182, 20}, {48, 48}}, "\u270E", [m] { m->PanelEnterName(); });
 
     // Coins and the three icons at the top right.
     GameObject& coins =
         MakeImage(scene, canvas, "CoinCard", {{-390, -55}, {230, 70}, topRight}, Palette::card, "", 35).gameObject();
     MakeCoin(scene, coins, {-78, 0});
-    menu.coinText = &MakeText(scene, coins, "coinText", "", {{25, 0}, {150, 50}}, 32, Palette::gold, alignLeft, true);
+    menu.coinText = &MakeText(scene, coins, "coinText", "", {{25, 0}, {150, 50}},
+                              {.fontSize = 32, .color = Palette::gold, .alignment = alignLeft, .bold = true});
     MakeIconButton(scene, canvas, "Ranking", {{-215, -55}, {70, 70}, topRight}, "\u2605", [m] { m->Ranking(); });
     MakeIconButton(scene, canvas, "PanelMoreGames", {{-135, -55}, {70, 70}, topRight}, "\u2630",
                    [m] { m->PanelMoreGames(); });
@@ -76,29 +78,31 @@ void BuildMenuMainScreen(Scene& scene, GameObject& canvas, Menu& menu, SkinModif
     GameObject& type = MakeButton(scene, canvas, "ChangeTypeGame", {{185, 40}, {300, 210}, left}, Palette::card, "",
                                   [m] { m->ChangeTypeGame(); })
                            .gameObject();
-    MakeText(scene, type, "Caption", "GAME TYPE", {{0, 72}, {290, 30}}, kSmallSize, Palette::textMuted, centre, true);
+    MakeText(scene, type, "Caption", "GAME TYPE", {{0, 72}, {290, 30}},
+             {.fontSize = kSmallSize, .color = Palette::textMuted, .bold = true});
     MakeImage(scene, type, "NumberBadge", {{-92, -5}, {86, 86}}, Palette::play, "round");
     menu.numberTypeGame =
-        &MakeText(scene, type, "numberTypeGame", "", {{-92, -5}, {86, 86}}, 52, Palette::text, centre, true);
-    menu.nameTypeGame1 =
-        &MakeText(scene, type, "nameTypeGame1", "", {{50, -5}, {190, 56}}, 34, Palette::text, alignLeft, true);
-    MakeText(scene, type, "Hint", "TAP TO CHANGE", {{0, -78}, {290, 26}}, 18, Palette::textMuted);
+        &MakeText(scene, type, "numberTypeGame", "", {{-92, -5}, {86, 86}}, {.fontSize = 52, .bold = true});
+    menu.nameTypeGame1 = &MakeText(scene, type, "nameTypeGame1", "", {{50, -5}, {190, 56}},
+                                   {.fontSize = 34, .alignment = alignLeft, .bold = true});
+    MakeText(scene, type, "Hint", "TAP TO CHANGE", {{0, -78}, {290, 26}},
+             {.fontSize = 18, .color = Palette::textMuted});
 
     // Above the shown skin the hint; under it, clear of the banner, try and, in the same place, buy or play.
     const float row = kBannerHeight + 70;
-    MakeText(scene, canvas, "SwipeHint", "\u25C0  SWIPE TO CHANGE GUN  \u25B6", {{0, 195}, {520, 30}}, kSmallSize,
-             Palette::textMuted);
+    MakeText(scene, canvas, "SwipeHint", "\u25C0  SWIPE TO CHANGE GUN  \u25B6", {{0, 195}, {520, 30}},
+             {.fontSize = kSmallSize, .color = Palette::textMuted});
     Button& tryButton = MakeButton(scene, canvas, "ButtonTry", {{-170, row}, {220, 90}, bottom}, Palette::video, "",
                                    [m] { m->ButtonTry(); });
-    MakeText(scene, tryButton.gameObject(), "Label", "TRY", {{22, 0}, {140, 60}}, 36, Palette::text, centre, true);
-    MakeText(scene, tryButton.gameObject(), "Icon", "\u25B6", {{-70, 0}, {44, 44}}, 30, Palette::text);
+    MakeText(scene, tryButton.gameObject(), "Label", "TRY", {{22, 0}, {140, 60}}, {.fontSize = 36, .bold = true});
+    MakeText(scene, tryButton.gameObject(), "Icon", "\u25B6", {{-70, 0}, {44, 44}}, {.fontSize = 30});
     menu.buttonTry = &tryButton;
 
     // The buy button's first child is the carousel's price text, so its label is the price.
     Button& buyButton = MakeButton(scene, canvas, "ButtonBuy", {{130, row}, {300, 90}, bottom}, Palette::buy, "",
                                    [m] { m->ButtonBuy(); });
-    carousel.priceText = &MakeText(scene, buyButton.gameObject(), "priceText", "", {{28, 0}, {180, 60}}, 38,
-                                   Palette::text, centre, true);
+    carousel.priceText =
+        &MakeText(scene, buyButton.gameObject(), "priceText", "", {{28, 0}, {180, 60}}, {.fontSize = 38, .bold = true});
     MakeCoin(scene, buyButton.gameObject(), {-95, 0});
     menu.buttonBuy = &buyButton;
 

@@ -17,37 +17,81 @@ constexpr Vector3 kNoGlow{0, 0, 0};
 // Tiers: 1-4 pistols (single shot), 5-7 short guns (spread of three), 8-10 machine pistols
 // (burst of 2), 11-13 rifles (burst of 4), 14-15 heavy and exotic guns (burst of 6).
 constexpr std::array<SkinLook, kSkinCount> kSkins = {{
-    // name, body, trim, barrel, glow, body L/H/W, barrel L/R, barrels, grip tilt, sight, magazine, stock, brake, metallic
-    {"Sparrow", {0.12f, 0.12f, 0.13f}, {0.42f, 0.44f, 0.47f}, kGunmetal, kNoGlow,
-     0.42f, 0.15f, 0.08f, 0.22f, 0.032f, 1, 12, SightStyle::Post, MagazineStyle::None, false, false, 0.5f},
-    {"Viper", {0.13f, 0.36f, 0.2f}, {0.08f, 0.09f, 0.08f}, kGunmetal, {0.2f, 0.9f, 0.3f},
-     0.5f, 0.14f, 0.08f, 0.26f, 0.03f, 1, 16, SightStyle::Orb, MagazineStyle::None, false, false, 0.3f},
-    {"Brass Duke", {0.74f, 0.56f, 0.2f}, {0.35f, 0.2f, 0.1f}, {0.62f, 0.46f, 0.18f}, kNoGlow,
-     0.44f, 0.16f, 0.09f, 0.34f, 0.034f, 1, 20, SightStyle::Post, MagazineStyle::None, false, false, 0.9f},
-    {"Ember", {0.72f, 0.12f, 0.1f}, {0.15f, 0.1f, 0.1f}, {0.2f, 0.18f, 0.18f}, {1.0f, 0.45f, 0.05f},
-     0.46f, 0.17f, 0.09f, 0.24f, 0.038f, 1, 14, SightStyle::Orb, MagazineStyle::Box, false, true, 0.4f},
-    {"Tumbler", {0.43f, 0.25f, 0.12f}, {0.3f, 0.18f, 0.09f}, kSteel, kNoGlow,
-     0.4f, 0.17f, 0.12f, 0.4f, 0.04f, 2, 18, SightStyle::Post, MagazineStyle::None, true, false, 0.6f},
-    {"Rook", {0.68f, 0.7f, 0.74f}, {0.2f, 0.12f, 0.08f}, {0.6f, 0.62f, 0.66f}, kNoGlow,
-     0.38f, 0.16f, 0.09f, 0.36f, 0.036f, 1, 24, SightStyle::Post, MagazineStyle::Cylinder, false, false, 1.0f},
-    {"Mule", {0.3f, 0.34f, 0.18f}, {0.14f, 0.15f, 0.1f}, kGunmetal, kNoGlow,
-     0.5f, 0.19f, 0.11f, 0.46f, 0.055f, 1, 10, SightStyle::Ring, MagazineStyle::None, true, true, 0.3f},
-    {"Hornet", {0.95f, 0.75f, 0.1f}, {0.1f, 0.1f, 0.1f}, {0.12f, 0.12f, 0.12f}, kNoGlow,
-     0.46f, 0.17f, 0.09f, 0.2f, 0.03f, 1, 8, SightStyle::Post, MagazineStyle::Long, false, false, 0.2f},
-    {"Frostbite", {0.88f, 0.93f, 0.97f}, {0.35f, 0.7f, 0.95f}, {0.5f, 0.6f, 0.7f}, {0.3f, 0.75f, 1.0f},
-     0.5f, 0.16f, 0.09f, 0.24f, 0.03f, 1, 10, SightStyle::Ring, MagazineStyle::Box, true, false, 0.5f},
-    {"Wasp", {0.38f, 0.16f, 0.52f}, {0.85f, 0.85f, 0.2f}, kGunmetal, {0.7f, 0.3f, 1.0f},
-     0.48f, 0.16f, 0.09f, 0.28f, 0.028f, 1, 6, SightStyle::Orb, MagazineStyle::Long, true, true, 0.4f},
-    {"Longshot", {0.18f, 0.27f, 0.19f}, {0.08f, 0.08f, 0.09f}, {0.12f, 0.13f, 0.13f}, {0.4f, 0.9f, 0.5f},
-     0.56f, 0.15f, 0.09f, 0.62f, 0.027f, 1, 14, SightStyle::Scope, MagazineStyle::Box, true, true, 0.5f},
-    {"Tempest", {0.3f, 0.36f, 0.46f}, {0.12f, 0.14f, 0.2f}, kGunmetal, kNoGlow,
-     0.58f, 0.17f, 0.1f, 0.44f, 0.032f, 1, 12, SightStyle::Ring, MagazineStyle::Drum, true, false, 0.6f},
-    {"Ironclad", {0.42f, 0.3f, 0.2f}, {0.5f, 0.52f, 0.55f}, kSteel, kNoGlow,
-     0.6f, 0.18f, 0.1f, 0.5f, 0.036f, 1, 16, SightStyle::Scope, MagazineStyle::Long, true, true, 0.8f},
-    {"Nova", {0.92f, 0.94f, 0.98f}, {0.15f, 0.85f, 0.95f}, {0.75f, 0.8f, 0.86f}, {0.1f, 0.95f, 1.0f},
-     0.56f, 0.2f, 0.12f, 0.36f, 0.05f, 1, 14, SightStyle::Orb, MagazineStyle::Drum, false, true, 0.7f},
-    {"Inferno", {0.1f, 0.09f, 0.09f}, {0.85f, 0.18f, 0.08f}, {0.3f, 0.3f, 0.32f}, {1.0f, 0.3f, 0.05f},
-     0.6f, 0.21f, 0.13f, 0.5f, 0.032f, 3, 10, SightStyle::Orb, MagazineStyle::Drum, true, true, 0.6f},
+    {.name = "Sparrow", .bodyColor = {0.12f, 0.12f, 0.13f}, .trimColor = {0.42f, 0.44f, 0.47f},
+     .barrelColor = kGunmetal, .glow = kNoGlow,
+     .bodyLength = 0.42f, .bodyHeight = 0.15f, .bodyWidth = 0.08f,
+     .barrelLength = 0.22f, .barrelRadius = 0.032f, .barrels = 1, .gripTilt = 12, .sight = SightStyle::Post,
+     .magazine = MagazineStyle::None, .stock = false, .muzzleBrake = false, .metallic = 0.5f},
+    {.name = "Viper", .bodyColor = {0.13f, 0.36f, 0.2f}, .trimColor = {0.08f, 0.09f, 0.08f},
+     .barrelColor = kGunmetal, .glow = {0.2f, 0.9f, 0.3f},
+     .bodyLength = 0.5f, .bodyHeight = 0.14f, .bodyWidth = 0.08f,
+     .barrelLength = 0.26f, .barrelRadius = 0.03f, .barrels = 1, .gripTilt = 16, .sight = SightStyle::Orb,
+     .magazine = MagazineStyle::None, .stock = false, .muzzleBrake = false, .metallic = 0.3f},
+    {.name = "Brass Duke", .bodyColor = {0.74f, 0.56f, 0.2f}, .trimColor = {0.35f, 0.2f, 0.1f},
+     .barrelColor = {0.62f, 0.46f, 0.18f}, .glow = kNoGlow,
+     .bodyLength = 0.44f, .bodyHeight = 0.16f, .bodyWidth = 0.09f,
+     .barrelLength = 0.34f, .barrelRadius = 0.034f, .barrels = 1, .gripTilt = 20, .sight = SightStyle::Post,
+     .magazine = MagazineStyle::None, .stock = false, .muzzleBrake = false, .metallic = 0.9f},
+    {.name = "Ember", .bodyColor = {0.72f, 0.12f, 0.1f}, .trimColor = {0.15f, 0.1f, 0.1f},
+     .barrelColor = {0.2f, 0.18f, 0.18f}, .glow = {1.0f, 0.45f, 0.05f},
+     .bodyLength = 0.46f, .bodyHeight = 0.17f, .bodyWidth = 0.09f,
+     .barrelLength = 0.24f, .barrelRadius = 0.038f, .barrels = 1, .gripTilt = 14, .sight = SightStyle::Orb,
+     .magazine = MagazineStyle::Box, .stock = false, .muzzleBrake = true, .metallic = 0.4f},
+    {.name = "Tumbler", .bodyColor = {0.43f, 0.25f, 0.12f}, .trimColor = {0.3f, 0.18f, 0.09f},
+     .barrelColor = kSteel, .glow = kNoGlow,
+     .bodyLength = 0.4f, .bodyHeight = 0.17f, .bodyWidth = 0.12f,
+     .barrelLength = 0.4f, .barrelRadius = 0.04f, .barrels = 2, .gripTilt = 18, .sight = SightStyle::Post,
+     .magazine = MagazineStyle::None, .stock = true, .muzzleBrake = false, .metallic = 0.6f},
+    {.name = "Rook", .bodyColor = {0.68f, 0.7f, 0.74f}, .trimColor = {0.2f, 0.12f, 0.08f},
+     .barrelColor = {0.6f, 0.62f, 0.66f}, .glow = kNoGlow,
+     .bodyLength = 0.38f, .bodyHeight = 0.16f, .bodyWidth = 0.09f,
+     .barrelLength = 0.36f, .barrelRadius = 0.036f, .barrels = 1, .gripTilt = 24, .sight = SightStyle::Post,
+     .magazine = MagazineStyle::Cylinder, .stock = false, .muzzleBrake = false, .metallic = 1.0f},
+    {.name = "Mule", .bodyColor = {0.3f, 0.34f, 0.18f}, .trimColor = {0.14f, 0.15f, 0.1f},
+     .barrelColor = kGunmetal, .glow = kNoGlow,
+     .bodyLength = 0.5f, .bodyHeight = 0.19f, .bodyWidth = 0.11f,
+     .barrelLength = 0.46f, .barrelRadius = 0.055f, .barrels = 1, .gripTilt = 10, .sight = SightStyle::Ring,
+     .magazine = MagazineStyle::None, .stock = true, .muzzleBrake = true, .metallic = 0.3f},
+    {.name = "Hornet", .bodyColor = {0.95f, 0.75f, 0.1f}, .trimColor = {0.1f, 0.1f, 0.1f},
+     .barrelColor = {0.12f, 0.12f, 0.12f}, .glow = kNoGlow,
+     .bodyLength = 0.46f, .bodyHeight = 0.17f, .bodyWidth = 0.09f,
+     .barrelLength = 0.2f, .barrelRadius = 0.03f, .barrels = 1, .gripTilt = 8, .sight = SightStyle::Post,
+     .magazine = MagazineStyle::Long, .stock = false, .muzzleBrake = false, .metallic = 0.2f},
+    {.name = "Frostbite", .bodyColor = {0.88f, 0.93f, 0.97f}, .trimColor = {0.35f, 0.7f, 0.95f},
+     .barrelColor = {0.5f, 0.6f, 0.7f}, .glow = {0.3f, 0.75f, 1.0f},
+     .bodyLength = 0.5f, .bodyHeight = 0.16f, .bodyWidth = 0.09f,
+     .barrelLength = 0.24f, .barrelRadius = 0.03f, .barrels = 1, .gripTilt = 10, .sight = SightStyle::Ring,
+     .magazine = MagazineStyle::Box, .stock = true, .muzzleBrake = false, .metallic = 0.5f},
+    {.name = "Wasp", .bodyColor = {0.38f, 0.16f, 0.52f}, .trimColor = {0.85f, 0.85f, 0.2f},
+     .barrelColor = kGunmetal, .glow = {0.7f, 0.3f, 1.0f},
+     .bodyLength = 0.48f, .bodyHeight = 0.16f, .bodyWidth = 0.09f,
+     .barrelLength = 0.28f, .barrelRadius = 0.028f, .barrels = 1, .gripTilt = 6, .sight = SightStyle::Orb,
+     .magazine = MagazineStyle::Long, .stock = true, .muzzleBrake = true, .metallic = 0.4f},
+    {.name = "Longshot", .bodyColor = {0.18f, 0.27f, 0.19f}, .trimColor = {0.08f, 0.08f, 0.09f},
+     .barrelColor = {0.12f, 0.13f, 0.13f}, .glow = {0.4f, 0.9f, 0.5f},
+     .bodyLength = 0.56f, .bodyHeight = 0.15f, .bodyWidth = 0.09f,
+     .barrelLength = 0.62f, .barrelRadius = 0.027f, .barrels = 1, .gripTilt = 14, .sight = SightStyle::Scope,
+     .magazine = MagazineStyle::Box, .stock = true, .muzzleBrake = true, .metallic = 0.5f},
+    {.name = "Tempest", .bodyColor = {0.3f, 0.36f, 0.46f}, .trimColor = {0.12f, 0.14f, 0.2f},
+     .barrelColor = kGunmetal, .glow = kNoGlow,
+     .bodyLength = 0.58f, .bodyHeight = 0.17f, .bodyWidth = 0.1f,
+     .barrelLength = 0.44f, .barrelRadius = 0.032f, .barrels = 1, .gripTilt = 12, .sight = SightStyle::Ring,
+     .magazine = MagazineStyle::Drum, .stock = true, .muzzleBrake = false, .metallic = 0.6f},
+    {.name = "Ironclad", .bodyColor = {0.42f, 0.3f, 0.2f}, .trimColor = {0.5f, 0.52f, 0.55f},
+     .barrelColor = kSteel, .glow = kNoGlow,
+     .bodyLength = 0.6f, .bodyHeight = 0.18f, .bodyWidth = 0.1f,
+     .barrelLength = 0.5f, .barrelRadius = 0.036f, .barrels = 1, .gripTilt = 16, .sight = SightStyle::Scope,
+     .magazine = MagazineStyle::Long, .stock = true, .muzzleBrake = true, .metallic = 0.8f},
+    {.name = "Nova", .bodyColor = {0.92f, 0.94f, 0.98f}, .trimColor = {0.15f, 0.85f, 0.95f},
+     .barrelColor = {0.75f, 0.8f, 0.86f}, .glow = {0.1f, 0.95f, 1.0f},
+     .bodyLength = 0.56f, .bodyHeight = 0.2f, .bodyWidth = 0.12f,
+     .barrelLength = 0.36f, .barrelRadius = 0.05f, .barrels = 1, .gripTilt = 14, .sight = SightStyle::Orb,
+     .magazine = MagazineStyle::Drum, .stock = false, .muzzleBrake = true, .metallic = 0.7f},
+    {.name = "Inferno", .bodyColor = {0.1f, 0.09f, 0.09f}, .trimColor = {0.85f, 0.18f, 0.08f},
+     .barrelColor = {0.3f, 0.3f, 0.32f}, .glow = {1.0f, 0.3f, 0.05f},
+     .bodyLength = 0.6f, .bodyHeight = 0.21f, .bodyWidth = 0.13f,
+     .barrelLength = 0.5f, .barrelRadius = 0.032f, .barrels = 3, .gripTilt = 10, .sight = SightStyle::Orb,
+     .magazine = MagazineStyle::Drum, .stock = true, .muzzleBrake = true, .metallic = 0.6f},
 }};
 
 // The road race starts where the camera's follow window begins (its z bound of 26.33 lies behind
@@ -55,27 +99,34 @@ constexpr std::array<SkinLook, kSkinCount> kSkins = {{
 // draw the gun larger than the showroom does, so that it reads at a glance in a wide view.
 constexpr std::array<GunTuning, 4> kTunings = {{
     // SHOOT: the gun stands still and only turns; the camera looks past it along +x.
-    {1, 0, 0.05f, 7, 0, true, {-1.4f, 1.25f, -0.75f}, {0, -90, 0}, {-2.6f, 0.95f, 0.6f}, 0, 0},
+    {.mass = 1, .drag = 0, .angularDrag = 0.05f, .maxAngularVelocity = 7, .force = 0, .kinematic = true,
+     .startPosition = {-1.4f, 1.25f, -0.75f}, .startRotation = {0, -90, 0}, .cameraOffset = {-2.6f, 0.95f, 0.6f}},
     // RACING 1: forward and over along -z; the camera watches from the side, a little behind and
     // below the gun. The gun is heavy enough that a steady rhythm of taps hops it along the road
     // instead of lifting it ever higher, and turns fast enough to come over within a short hop.
-    {1.8f, 0.2f, 0.6f, 12.0f, 450, false, {0, 2.5f, 21.33f}, {0, 0, 0}, {6.0f, -0.2f, 3.5f}, 0, 0, 1.7f},
+    {.mass = 1.8f, .drag = 0.2f, .angularDrag = 0.6f, .maxAngularVelocity = 12.0f, .force = 450, .kinematic = false,
+     .startPosition = {0, 2.5f, 21.33f}, .startRotation = {0, 0, 0}, .cameraOffset = {6.0f, -0.2f, 3.5f},
+     .scale = 1.7f},
     // SURVIVAL: lifted straight up and nudged along z; the camera watches the y-z plane from -x.
-    {1.6f, 0.3f, 0.8f, 5.0f, 0, false, {0, 3.0f, 0}, {0, 0, 0}, {-7.5f, 0.8f, 0}, 0, 0, 1.8f},
+    {.mass = 1.6f, .drag = 0.3f, .angularDrag = 0.8f, .maxAngularVelocity = 5.0f, .force = 0, .kinematic = false,
+     .startPosition = {0, 3.0f, 0}, .startRotation = {0, 0, 0}, .cameraOffset = {-7.5f, 0.8f, 0}, .scale = 1.8f},
     // RACING 2: the muzzle points down and a little toward -z, so each kick climbs and spins the
     // gun about z; the camera looks along -z from z = 19.8.
-    {1, 0.4f, 8, 52, 175, false, {-39.86f, 1.0f, 11.5f}, {70, 0, 0}, {0, 1.5f, 8.3f}, 11.0f, 12.0f, 1.5f},
+    {.mass = 1, .drag = 0.4f, .angularDrag = 8, .maxAngularVelocity = 52, .force = 175, .kinematic = false,
+     .startPosition = {-39.86f, 1.0f, 11.5f}, .startRotation = {70, 0, 0}, .cameraOffset = {0, 1.5f, 8.3f},
+     .leftZ = 11.0f, .rightZ = 12.0f, .scale = 1.5f},
 }};
 
+// One visible piece of a gun model, placed in the model frame.
 struct PartSpec {
     const char* name;
     PrimitiveShape shape;
     Vector3 size;
     Vector3 position;
-    Vector3 euler;
+    Vector3 euler{};  // degrees
     Vector3 color;
-    Vector3 emission;
-    float metallic;
+    Vector3 emission{};
+    float metallic = 0;
 };
 
 void AddPart(Scene& scene, GameObject& model, const PartSpec& p) {
@@ -121,69 +172,89 @@ GameObject& BuildGunModel(Scene& scene, GameObject& parent, int skinIndex) {
     const float L = s.bodyLength, H = s.bodyHeight, W = s.bodyWidth, r = s.barrelRadius;
     const float barrelY = BarrelHeight(s);
 
-    AddPart(scene, model, {"Body", PrimitiveShape::Box, {W, H, L}, {0, 0, 0}, {}, s.bodyColor, {}, s.metallic});
-    AddPart(scene, model, {"Slide", PrimitiveShape::Box, {W * 0.8f, H * 0.25f, L * 0.96f}, {0, H * 0.56f, L * 0.02f}, {},
-                           s.trimColor, {}, s.metallic});
+    AddPart(scene, model, {.name = "Body", .shape = PrimitiveShape::Box, .size = {W, H, L}, .position = {0, 0, 0},
+                           .color = s.bodyColor, .metallic = s.metallic});
+    AddPart(scene, model, {.name = "Slide", .shape = PrimitiveShape::Box, .size = {W * 0.8f, H * 0.25f, L * 0.96f},
+                           .position = {0, H * 0.56f, L * 0.02f}, .color = s.trimColor, .metallic = s.metallic});
     for (int i = 0; i < s.barrels; ++i) {
         float x = (i - (s.barrels - 1) * 0.5f) * (2 * r + 0.012f);
-        AddPart(scene, model, {"Barrel", PrimitiveShape::Cylinder, {2 * r, s.barrelLength, 2 * r},
-                               {x, barrelY, L / 2 + s.barrelLength / 2}, kAlongZ, s.barrelColor, {}, 0.9f});
+        AddPart(scene, model, {.name = "Barrel", .shape = PrimitiveShape::Cylinder,
+                               .size = {2 * r, s.barrelLength, 2 * r},
+                               .position = {x, barrelY, L / 2 + s.barrelLength / 2}, .euler = kAlongZ,
+                               .color = s.barrelColor, .metallic = 0.9f});
     }
     if (s.muzzleBrake)
-        AddPart(scene, model, {"MuzzleBrake", PrimitiveShape::Cylinder, {2.6f * r * s.barrels, 0.07f, 2.6f * r},
-                               {0, barrelY, L / 2 + s.barrelLength - 0.035f}, kAlongZ, s.trimColor, s.glow * 0.3f,
-                               0.8f});
-    AddPart(scene, model, {"Grip", PrimitiveShape::Box, {W * 0.85f, H * 1.7f, L * 0.26f},
-                           {0, -H * 1.2f, -L * 0.28f}, {s.gripTilt, 0, 0}, s.bodyColor * 0.8f, {}, s.metallic * 0.5f});
-    AddPart(scene, model, {"TriggerGuard", PrimitiveShape::Capsule, {0.025f, L * 0.24f, 0.025f},
-                           {0, -H * 0.72f, -L * 0.06f}, kAlongZ, s.trimColor, {}, 0.6f});
+        AddPart(scene, model, {.name = "MuzzleBrake", .shape = PrimitiveShape::Cylinder,
+                               .size = {2.6f * r * s.barrels, 0.07f, 2.6f * r},
+                               .position = {0, barrelY, L / 2 + s.barrelLength - 0.035f}, .euler = kAlongZ,
+                               .color = s.trimColor, .emission = s.glow * 0.3f, .metallic = 0.8f});
+    AddPart(scene, model, {.name = "Grip", .shape = PrimitiveShape::Box, .size = {W * 0.85f, H * 1.7f, L * 0.26f},
+                           .position = {0, -H * 1.2f, -L * 0.28f}, .euler = {s.gripTilt, 0, 0},
+                           .color = s.bodyColor * 0.8f, .metallic = s.metallic * 0.5f});
+    AddPart(scene, model, {.name = "TriggerGuard", .shape = PrimitiveShape::Capsule,
+                           .size = {0.025f, L * 0.24f, 0.025f}, .position = {0, -H * 0.72f, -L * 0.06f},
+                           .euler = kAlongZ, .color = s.trimColor, .metallic = 0.6f});
 
     switch (s.sight) {
         case SightStyle::Post:
-            AddPart(scene, model, {"Sight", PrimitiveShape::Box, {0.035f, 0.055f, 0.035f}, {0, H * 0.7f + 0.02f, L * 0.44f},
-                                   {}, s.trimColor, s.glow, 0.5f});
+            AddPart(scene, model, {.name = "Sight", .shape = PrimitiveShape::Box, .size = {0.035f, 0.055f, 0.035f},
+                                   .position = {0, H * 0.7f + 0.02f, L * 0.44f}, .color = s.trimColor,
+                                   .emission = s.glow, .metallic = 0.5f});
             break;
         case SightStyle::Scope:
-            AddPart(scene, model, {"Sight", PrimitiveShape::Cylinder, {0.085f, L * 0.72f, 0.085f},
-                                   {0, H * 0.7f + 0.07f, L * 0.05f}, kAlongZ, s.trimColor, {}, 0.7f});
-            AddPart(scene, model, {"Lens", PrimitiveShape::Sphere, {0.07f, 0.07f, 0.03f},
-                                   {0, H * 0.7f + 0.07f, L * 0.41f}, {}, {0.1f, 0.2f, 0.25f}, s.glow, 1.0f});
+            AddPart(scene, model, {.name = "Sight", .shape = PrimitiveShape::Cylinder,
+                                   .size = {0.085f, L * 0.72f, 0.085f}, .position = {0, H * 0.7f + 0.07f, L * 0.05f},
+                                   .euler = kAlongZ, .color = s.trimColor, .metallic = 0.7f});
+            AddPart(scene, model, {.name = "Lens", .shape = PrimitiveShape::Sphere, .size = {0.07f, 0.07f, 0.03f},
+                                   .position = {0, H * 0.7f + 0.07f, L * 0.41f}, .color = {0.1f, 0.2f, 0.25f},
+                                   .emission = s.glow, .metallic = 1.0f});
             break;
         case SightStyle::Ring:
-            AddPart(scene, model, {"Sight", PrimitiveShape::Cylinder, {0.11f, 0.018f, 0.11f},
-                                   {0, H * 0.7f + 0.06f, L * 0.3f}, kAlongZ, s.trimColor, s.glow, 0.6f});
-            AddPart(scene, model, {"SightPost", PrimitiveShape::Box, {0.02f, 0.05f, 0.02f}, {0, H * 0.7f + 0.02f, L * 0.3f},
-                                   {}, s.trimColor, {}, 0.6f});
+            AddPart(scene, model, {.name = "Sight", .shape = PrimitiveShape::Cylinder, .size = {0.11f, 0.018f, 0.11f},
+                                   .position = {0, H * 0.7f + 0.06f, L * 0.3f}, .euler = kAlongZ, .color = s.trimColor,
+                                   .emission = s.glow, .metallic = 0.6f});
+            AddPart(scene, model, {.name = "SightPost", .shape = PrimitiveShape::Box, .size = {0.02f, 0.05f, 0.02f},
+                                   .position = {0, H * 0.7f + 0.02f, L * 0.3f}, .color = s.trimColor,
+                                   .metallic = 0.6f});
             break;
         case SightStyle::Orb:
-            AddPart(scene, model, {"Sight", PrimitiveShape::Sphere, {0.075f, 0.075f, 0.075f},
-                                   {0, H * 0.7f + 0.04f, L * 0.2f}, {}, s.trimColor, s.glow, 0.3f});
+            AddPart(scene, model, {.name = "Sight", .shape = PrimitiveShape::Sphere, .size = {0.075f, 0.075f, 0.075f},
+                                   .position = {0, H * 0.7f + 0.04f, L * 0.2f}, .color = s.trimColor,
+                                   .emission = s.glow, .metallic = 0.3f});
             break;
     }
 
     switch (s.magazine) {
         case MagazineStyle::None: break;
         case MagazineStyle::Box:
-            AddPart(scene, model, {"Magazine", PrimitiveShape::Box, {W * 0.7f, H * 1.2f, L * 0.2f},
-                                   {0, -H * 1.0f, L * 0.14f}, {8, 0, 0}, s.trimColor, s.glow * 0.4f, 0.4f});
+            AddPart(scene, model, {.name = "Magazine", .shape = PrimitiveShape::Box,
+                                   .size = {W * 0.7f, H * 1.2f, L * 0.2f}, .position = {0, -H * 1.0f, L * 0.14f},
+                                   .euler = {8, 0, 0}, .color = s.trimColor, .emission = s.glow * 0.4f,
+                                   .metallic = 0.4f});
             break;
         case MagazineStyle::Long:
-            AddPart(scene, model, {"Magazine", PrimitiveShape::Box, {W * 0.65f, H * 2.3f, L * 0.16f},
-                                   {0, -H * 1.5f, L * 0.16f}, {14, 0, 0}, s.trimColor, s.glow * 0.4f, 0.4f});
+            AddPart(scene, model, {.name = "Magazine", .shape = PrimitiveShape::Box,
+                                   .size = {W * 0.65f, H * 2.3f, L * 0.16f}, .position = {0, -H * 1.5f, L * 0.16f},
+                                   .euler = {14, 0, 0}, .color = s.trimColor, .emission = s.glow * 0.4f,
+                                   .metallic = 0.4f});
             break;
         case MagazineStyle::Drum:
-            AddPart(scene, model, {"Magazine", PrimitiveShape::Cylinder, {H * 1.7f, W * 1.15f, H * 1.7f},
-                                   {0, -H * 1.15f, L * 0.14f}, kAlongX, s.trimColor, s.glow * 0.5f, 0.6f});
+            AddPart(scene, model, {.name = "Magazine", .shape = PrimitiveShape::Cylinder,
+                                   .size = {H * 1.7f, W * 1.15f, H * 1.7f}, .position = {0, -H * 1.15f, L * 0.14f},
+                                   .euler = kAlongX, .color = s.trimColor, .emission = s.glow * 0.5f,
+                                   .metallic = 0.6f});
             break;
         case MagazineStyle::Cylinder:
-            AddPart(scene, model, {"Magazine", PrimitiveShape::Cylinder, {H * 1.25f, L * 0.34f, H * 1.25f},
-                                   {0, H * 0.05f, L * 0.22f}, kAlongZ, s.trimColor, {}, 0.9f});
+            AddPart(scene, model, {.name = "Magazine", .shape = PrimitiveShape::Cylinder,
+                                   .size = {H * 1.25f, L * 0.34f, H * 1.25f}, .position = {0, H * 0.05f, L * 0.22f},
+                                   .euler = kAlongZ, .color = s.trimColor, .metallic = 0.9f});
             break;
     }
 
     if (s.stock)
-        AddPart(scene, model, {"Stock", PrimitiveShape::Box, {W * 0.8f, H * 1.15f, L * 0.5f}, {0, -H * 0.25f, -L * 0.72f},
-                               {-6, 0, 0}, s.trimColor, {}, s.metallic * 0.4f});
+        AddPart(scene, model, {.name = "Stock", .shape = PrimitiveShape::Box, .size = {W * 0.8f, H * 1.15f, L * 0.5f},
+                               .position = {0, -H * 0.25f, -L * 0.72f}, .euler = {-6, 0, 0}, .color = s.trimColor,
+                               .metallic = s.metallic * 0.4f});
     return model;
 }
 

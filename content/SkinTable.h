@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "game/foundation/GameType.h"
+#include "game/foundation/ProfileKeys.h"  // kSkinCount
 
 namespace vh {
 
@@ -37,8 +38,6 @@ struct SkinLook {
     float metallic;
 };
 
-inline constexpr int kSkinCount = 15;
-
 // Skin index 0..14 (skin number - 1, the value under "MainIDSkin").
 const SkinLook& Skin(int skinIndex);
 
@@ -54,7 +53,7 @@ struct GunTuning {
     Vector3 startPosition;
     Vector3 startRotation;     // Euler degrees
     Vector3 cameraOffset;      // world offset of the camera's start point from the gun at its start pose
-    float leftZ, rightZ;       // lanes of the climbing race
+    float leftZ = 0, rightZ = 0;  // lanes of the climbing race (the other game types have none)
     float scale = 1;           // of the whole gun, its colliders included
 };
 

@@ -67,11 +67,11 @@ void BuildLogoPieces(Scene& scene, Image& logo, const Image& background) {
     for (int i = 0; i < 3; ++i)
         image(badge, "Recoil", {{-104.0f - 4 * i, 34.0f - 18 * i}, {24.0f - 5 * i, 6}}, Palette::play, "", 3);
 
-    Text& title = MakeText(scene, parent, "Title", "VORNHELM", {{0, -235}, {640, 96}}, 84, Palette::textDark,
-                           Text::Align::Center, true);
+    Text& title = MakeText(scene, parent, "Title", "VORNHELM", {{0, -235}, {640, 96}},
+                           {.fontSize = 84, .color = Palette::textDark, .bold = true});
     pieces.pieces.emplace_back(&title, title.color);
-    Text& motto = MakeText(scene, parent, "Motto", "EVERY SHOT MOVES YOU", {{0, -298}, {640, 36}}, 26,
-                           {0.35f, 0.38f, 0.47f, 1}, Text::Align::Center, true);
+    Text& motto = MakeText(scene, parent, "Motto", "EVERY SHOT MOVES YOU", {{0, -298}, {640, 36}},
+                           {.fontSize = 26, .color = {0.35f, 0.38f, 0.47f, 1}, .bold = true});
     pieces.pieces.emplace_back(&motto, motto.color);
 }
 

@@ -15,9 +15,11 @@ enum class DisconnectCause : uint32_t {
     ServerShutdown,     // the server stopped
     ConnectionLost,     // the transport timed out
     KickedMalformed,    // the server received too many malformed packets from this client
-    KickedFlooding,     // the client sent far more than its message rate
+    KickedFlooding,     // the client sent more than its rate allows
+    KickedSlow,         // the client took the room's traffic more slowly than it came
+    HandshakeTimeout,   // the client did not send its Hello in time
 };
-constexpr uint32_t kDisconnectCauseCount = 9;
+constexpr uint32_t kDisconnectCauseCount = 11;
 
 std::string_view ToString(DisconnectCause cause);
 

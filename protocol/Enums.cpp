@@ -14,6 +14,8 @@ std::string_view ToString(DisconnectCause cause) {
         case DisconnectCause::ConnectionLost: return "ConnectionLost";
         case DisconnectCause::KickedMalformed: return "KickedMalformed";
         case DisconnectCause::KickedFlooding: return "KickedFlooding";
+        case DisconnectCause::KickedSlow: return "KickedSlow";
+        case DisconnectCause::HandshakeTimeout: return "HandshakeTimeout";
     }
     return "Unknown";
 }
@@ -25,6 +27,7 @@ std::string_view ToString(RoomError error) {
         case RoomError::InvalidRequest: return "InvalidRequest";
         case RoomError::AlreadyInRoom: return "AlreadyInRoom";
         case RoomError::NotConnected: return "NotConnected";
+        case RoomError::ServerFull: return "ServerFull";
     }
     return "Unknown";
 }

@@ -7,7 +7,7 @@
 namespace vh::protocol {
 
 // Sent as the transport's connect data; a server refuses any other value.
-constexpr uint32_t kProtocolVersion = 1;
+constexpr uint32_t kProtocolVersion = 2;
 
 // The port of `vornhelm-server` and of the embedded server unless configured otherwise.
 constexpr uint16_t kDefaultPort = 47123;

@@ -12,8 +12,9 @@ enum class RoomError : uint8_t {
     InvalidRequest,     // a maximum player count or property outside the server's limits
     AlreadyInRoom,
     NotConnected,       // the client is not connected to a server (client side only)
+    ServerFull,         // the server holds as many players as it may, or is too loaded to take more
 };
-constexpr uint8_t kRoomErrorCount = 5;
+constexpr uint8_t kRoomErrorCount = 6;
 
 std::string_view ToString(RoomError error);
 

@@ -12,15 +12,20 @@ Room::Room(std::string name, uint64_t sequence, const CreateRoom& request)
     : name(std::move(name)),
       sequence(sequence),
       maxPlayers(request.maxPlayers),
-      properties(request.properties),
-      lobbyKeys(request.lobbyKeys) {}
+      properties(request.properties) {
+    for (const Property& property : properties)
+        if (std::find(request.lobbyKeys.begin(), request.lobbyKeys.end(), property.key) != request.lobbyKeys.end())
+            lobbyProperties.push_back(property);
+}
+
+bool Room::Joinable() const {
+    return open && static_cast<int>(players.size()) < maxPlayers && nextActor <= kMaxActorNumber;
+}
 
 bool Room::Matches(const JoinRandomRoom& request) const {
-    if (!open || static_cast<int>(players.size()) >= maxPlayers || nextActor > kMaxActorNumber) return false;
-    if (request.maxPlayers != 0 && request.maxPlayers != maxPlayers) return false;
+    if (!Joinable() || (request.maxPlayers != 0 && request.maxPlayers != maxPlayers)) return false;
     for (const Property& expected : request.expected) {
-        if (std::find(lobbyKeys.begin(), lobbyKeys.end(), expected.key) == lobbyKeys.end()) return false;
-        const Value* value = FindProperty(properties, expected.key);
+        const Value* value = FindProperty(lobbyProperties, expected.key);
         if (!value || !(*value == expected.value)) return false;
     }
     return true;
@@ -35,7 +40,7 @@ int32_t Room::AddPlayer(PeerId peer) {
 
 bool Room::RemovePlayer(int32_t actor) {
     std::erase_if(players, [&](const Player& p) { return p.actor == actor; });
-    Forget(objects.RemoveOwnedBy(actor), actor);
+    Forget(objects.RemoveOwnedBy(actor));
     if (master != actor || players.empty()) return false;
     master = players.front().actor;
     return true;
@@ -59,43 +64,43 @@ Refusal Room::SetOpen(int32_t actor, bool value) {
     return Refusal::None;
 }
 
-Refusal Room::Spawn(int32_t actor, const protocol::Spawn& spawn, std::span<const uint8_t> bytes, size_t maxCache) {
+Refusal Room::Spawn(int32_t actor, const protocol::Spawn& spawn, std::span<const uint8_t> bytes, CacheLimits limits) {
     if (spawn.owner == kRoomOwner ? actor != master : spawn.owner != actor)
         return spawn.owner == kRoomOwner ? Refusal::NotMaster : Refusal::NotOwner;
     if (!ObjectTable::InOwnerRange(spawn.owner, spawn.id, spawn.viewCount)) return Refusal::IdOutOfRange;
     if (!objects.IsFree(spawn.id, spawn.viewCount)) return Refusal::IdInUse;
-    if (cache.size() >= maxCache) return Refusal::CacheFull;
+    if (!CacheHasRoom(bytes.size(), limits)) return Refusal::CacheFull;
     objects.Add({spawn.id, spawn.owner, spawn.viewCount});
-    cache.push_back({spawn.owner, spawn.id, {bytes.begin(), bytes.end()}});
+    Keep(spawn.owner, spawn.id, bytes);
     return Refusal::None;
 }
 
-Refusal Room::Destroy(int32_t actor, int32_t id, std::span<const uint8_t> bytes, size_t maxCache) {
+Refusal Room::Destroy(int32_t actor, int32_t id, std::span<const uint8_t> bytes, CacheLimits limits) {
     if (IsSceneId(id)) {
         // A scene object: every client built it with the scene, so its destruction is kept for
         // later joiners in place of the calls addressed to it.
         if (!IsLiveSceneObject(id)) return Refusal::UnknownObject;
         if (actor != master) return Refusal::NotMaster;
-        if (cache.size() >= maxCache) return Refusal::CacheFull;
+        if (!CacheHasRoom(bytes.size(), limits)) return Refusal::CacheFull;
         destroyedSceneObjects.insert(id);
-        Forget(std::span(&id, 1), 0);
-        cache.push_back({kRoomOwner, id, {bytes.begin(), bytes.end()}});
+        Forget(std::span(&id, 1));
+        Keep(kRoomOwner, id, bytes);
         return Refusal::None;
     }
     const ObjectTable::Entry* object = objects.Find(id);
     if (!object) return Refusal::UnknownObject;
     if (!MayControl(actor, object->owner)) return Refusal::NotOwner;
     objects.Remove(id);
-    Forget(std::span(&id, 1), 0);
+    Forget(std::span(&id, 1));
     return Refusal::None;
 }
 
-Refusal Room::Call(int32_t actor, const Rpc& rpc, std::span<const uint8_t> bytes, size_t maxCache) {
+Refusal Room::Call(int32_t actor, const Rpc& rpc, std::span<const uint8_t> bytes, CacheLimits limits) {
     int32_t objectId = 0;
     if (OwnerOfView(rpc.targetId, &objectId) < 0) return Refusal::UnknownObject;
     if (!rpc.kept) return Refusal::None;
-    if (cache.size() >= maxCache) return Refusal::CacheFull;
-    cache.push_back({actor, objectId, {bytes.begin(), bytes.end()}});
+    if (!CacheHasRoom(bytes.size(), limits)) return Refusal::CacheFull;
+    Keep(actor, objectId, bytes);
     return Refusal::None;
 }
 
@@ -122,10 +127,21 @@ bool Room::MayControl(int32_t actor, int32_t owner) const {
     return owner == kRoomOwner ? actor == master : owner == actor;
 }
 
-void Room::Forget(std::span<const int32_t> objectIds, int32_t leaver) {
+bool Room::CacheHasRoom(size_t bytes, CacheLimits limits) const {
+    return cache.size() < limits.entries && cacheBytes + bytes <= limits.bytes;
+}
+
+void Room::Keep(int32_t actor, int32_t objectId, std::span<const uint8_t> bytes) {
+    cache.push_back({actor, objectId, {bytes.begin(), bytes.end()}});
+    cacheBytes += bytes.size();
+}
+
+void Room::Forget(std::span<const int32_t> objectIds) {
+    if (objectIds.empty()) return;
     std::erase_if(cache, [&](const CacheEntry& entry) {
-        return (leaver != 0 && entry.actor == leaver) ||
-               std::find(objectIds.begin(), objectIds.end(), entry.objectId) != objectIds.end();
+        bool gone = std::find(objectIds.begin(), objectIds.end(), entry.objectId) != objectIds.end();
+        if (gone) cacheBytes -= entry.bytes.size();
+        return gone;
     });
 }
 

@@ -11,20 +11,46 @@ namespace vh::server {
 
 using namespace protocol;
 
-RoomServer::RoomServer(const ServerSettings& settings, Outbox& outbox) : settings(settings), outbox(outbox) {}
+RoomServer::RoomServer(const ServerSettings& settings, Outbox& outbox)
+    : settings(settings), outbox(outbox), logThrottle(settings.logBurst, settings.logIntervalSeconds) {}
 
 RoomServer::~RoomServer() = default;
 
-void RoomServer::Connected(PeerId id, uint32_t connectData, double now) {
+void RoomServer::Connected(PeerId id, uint32_t connectData, double time) {
+    now = time;
     if (connectData != kProtocolVersion) {
-        fmt::print(stderr, "[server] peer {}: protocol {} refused (this server speaks {})\n", id, connectData,
-                   kProtocolVersion);
+        Log("protocol", fmt::format("peer {}: protocol {} refused (this server speaks {})", id, connectData,
+                                    kProtocolVersion));
         outbox.Disconnect(id, DisconnectCause::ProtocolMismatch);
         return;
     }
     Peer& peer = peers[id] = Peer{};
-    peer.tokens = settings.maxMessagesPerSecond;
+    peer.connectedAt = now;
+    peer.tokens = settings.maxMessagesPerSecond * settings.burstSeconds;
+    peer.byteTokens = settings.maxBytesPerSecond * settings.burstSeconds;
     peer.refilledAt = now;
+    awaitingHello.emplace_back(id, now);
+}
+
+void RoomServer::Tick(double time) {
+    now = time;
+    while (!awaitingHello.empty() && now - awaitingHello.front().second >= settings.helloTimeoutSeconds) {
+        auto [id, connectedAt] = awaitingHello.front();
+        awaitingHello.pop_front();
+        auto it = peers.find(id);
+        // The slot may have been taken again since; only that connection is judged.
+        if (it == peers.end() || it->second.welcomed || it->second.connectedAt != connectedAt) continue;
+        Kick(id, DisconnectCause::HandshakeTimeout, "no Hello in time");
+    }
+}
+
+void RoomServer::Log(std::string_view kind, const std::string& line) {
+    uint64_t heldBack = 0;
+    if (!logThrottle.Allow(kind, now, heldBack)) return;
+    if (heldBack > 0)
+        fmt::print(stderr, "[server] {} ({} more like it held back)\n", line, heldBack);
+    else
+        fmt::print(stderr, "[server] {}\n", line);
 }
 
 void RoomServer::Disconnected(PeerId id) {
@@ -40,28 +66,39 @@ const Room* RoomServer::FindRoom(std::string_view name) const {
     return nullptr;
 }
 
-void RoomServer::Received(PeerId id, uint8_t channel, std::span<const uint8_t> bytes, double now) {
+void RoomServer::Received(PeerId id, uint8_t channel, std::span<const uint8_t> bytes, double time) {
+    now = time;
     auto it = peers.find(id);
     if (it == peers.end()) return;  // refused or kicked, its last packets still arriving
     Peer& peer = it->second;
     ++stats.packetsIn;
     stats.bytesIn += bytes.size();
+    if (WithinRate(id, peer, channel, bytes.size(), now)) Handle(id, peer, channel, bytes);
+}
 
-    // A token bucket: the rate refills it, one second's worth is the burst.
-    double rate = settings.maxMessagesPerSecond;
-    peer.tokens = std::min(rate, peer.tokens + (now - peer.refilledAt) * rate);
-    peer.refilledAt = now;
-    if (peer.tokens < 1) {
-        ++stats.rateDropped;
-        if (++peer.rateDrops >= settings.floodDropsToKick) {
-            fmt::print(stderr, "[server] peer {}: disconnected for flooding ({} messages over its rate)\n", id,
-                       peer.rateDrops);
-            Kick(id, DisconnectCause::KickedFlooding);
-        }
-        return;
+bool RoomServer::WithinRate(PeerId id, Peer& peer, uint8_t channel, size_t size, double time) {
+    // Token buckets of messages and bytes: the rates refill them, and they hold a few seconds'
+    // worth, so that what a client queued during a network stall passes when it arrives at once.
+    double rate = settings.maxMessagesPerSecond, byteRate = settings.maxBytesPerSecond;
+    double elapsed = std::max(0.0, time - peer.refilledAt);
+    peer.tokens = std::min(rate * settings.burstSeconds, peer.tokens + elapsed * rate);
+    peer.byteTokens = std::min(byteRate * settings.burstSeconds, peer.byteTokens + elapsed * byteRate);
+    peer.refilledAt = time;
+    if (peer.tokens >= 1 && peer.byteTokens >= static_cast<double>(size)) {
+        peer.tokens -= 1;
+        peer.byteTokens -= static_cast<double>(size);
+        return true;
     }
-    peer.tokens -= 1;
-    Handle(id, peer, channel, bytes);
+    // A reliable message is delivered or its sender learns why not: over the rate, it is
+    // disconnected. State streams are unreliable anyway; their excess is dropped.
+    if (channel == kReliableChannel) {
+        Kick(id, DisconnectCause::KickedFlooding, "a reliable message over its rate");
+        return false;
+    }
+    ++stats.rateDropped;
+    if (++peer.rateDrops >= settings.floodDropsToKick)
+        Kick(id, DisconnectCause::KickedFlooding, fmt::format("{} stream packets over its rate", peer.rateDrops));
+    return false;
 }
 
 void RoomServer::Handle(PeerId id, Peer& peer, uint8_t channel, std::span<const uint8_t> bytes) {
@@ -76,6 +113,8 @@ void RoomServer::Handle(PeerId id, Peer& peer, uint8_t channel, std::span<const 
         if (*type != MessageType::Hello || !Decode(bytes, hello)) return Malformed(id, peer, bytes, "no handshake");
         peer.welcomed = true;
         peer.version = hello.gameVersion;
+        // Connections are welcomed in about the order they came; the deadline's queue stays short.
+        if (!awaitingHello.empty() && awaitingHello.front().first == id) awaitingHello.pop_front();
         SendMessage(id, Welcome{});
         return;
     }
@@ -100,35 +139,37 @@ void RoomServer::Handle(PeerId id, Peer& peer, uint8_t channel, std::span<const 
 void RoomServer::HandleInRoom(PeerId id, Peer& peer, MessageType type, uint8_t channel,
                               std::span<const uint8_t> bytes) {
     Refusal refusal = Refusal::None;
-    size_t maxCache = static_cast<size_t>(settings.maxCacheEntries);
+    CacheLimits limits{static_cast<size_t>(settings.maxCacheEntries), settings.maxCacheBytes};
     Room* room = peer.room;
     switch (type) {
         case MessageType::RoomOpen: {
             RoomOpen message;
             if (!Decode(bytes, message)) return Malformed(id, peer, bytes, "bad RoomOpen");
             refusal = room ? room->SetOpen(peer.actor, message.open) : Refusal::NotInRoom;
+            if (refusal == Refusal::None) lobbyOfRoom[room]->Refresh(*room);
             break;
         }
         case MessageType::Spawn: {
             protocol::Spawn message;
             if (!Decode(bytes, message)) return Malformed(id, peer, bytes, "bad Spawn");
-            refusal = room ? room->Spawn(peer.actor, message, bytes, maxCache) : Refusal::NotInRoom;
+            refusal = room ? room->Spawn(peer.actor, message, bytes, limits) : Refusal::NotInRoom;
             break;
         }
         case MessageType::Destroy: {
             protocol::Destroy message;
             if (!Decode(bytes, message)) return Malformed(id, peer, bytes, "bad Destroy");
-            refusal = room ? room->Destroy(peer.actor, message.id, bytes, maxCache) : Refusal::NotInRoom;
+            refusal = room ? room->Destroy(peer.actor, message.id, bytes, limits) : Refusal::NotInRoom;
             break;
         }
         case MessageType::Rpc: {
-            Rpc message;
+            // Decoded into a kept message, whose buffers the next call reuses.
+            Rpc& message = scratchRpc;
             if (!Decode(bytes, message)) return Malformed(id, peer, bytes, "bad Rpc");
-            refusal = room ? room->Call(peer.actor, message, bytes, maxCache) : Refusal::NotInRoom;
+            refusal = room ? room->Call(peer.actor, message, bytes, limits) : Refusal::NotInRoom;
             break;
         }
         case MessageType::StateStream: {
-            StateStream message;
+            StateStream& message = scratchStream;
             if (!Decode(bytes, message)) return Malformed(id, peer, bytes, "bad StateStream");
             refusal = room ? room->CheckStream(peer.actor, message.id) : Refusal::NotInRoom;
             break;
@@ -143,6 +184,7 @@ void RoomServer::JoinRandom(PeerId id, Peer& peer, std::span<const uint8_t> byte
     JoinRandomRoom request;
     if (!Decode(bytes, request)) return Malformed(id, peer, bytes, "bad JoinRandomRoom");
     if (peer.room) return Fail(id, MessageType::JoinRandomRoom, RoomError::AlreadyInRoom);
+    if (!MayJoin(id, MessageType::JoinRandomRoom)) return;
     auto lobby = lobbies.find(peer.version);
     Room* room = lobby == lobbies.end() ? nullptr : lobby->second.Find(request, random);
     if (!room) return Fail(id, MessageType::JoinRandomRoom, RoomError::NoMatchingRoom);
@@ -153,6 +195,7 @@ void RoomServer::Create(PeerId id, Peer& peer, std::span<const uint8_t> bytes) {
     CreateRoom request;
     if (!Decode(bytes, request)) return Malformed(id, peer, bytes, "bad CreateRoom");
     if (peer.room) return Fail(id, MessageType::CreateRoom, RoomError::AlreadyInRoom);
+    if (!MayJoin(id, MessageType::CreateRoom)) return;
     if (request.maxPlayers > settings.maxPlayersPerRoom)
         return Fail(id, MessageType::CreateRoom, RoomError::InvalidRequest);
     if (roomCount >= static_cast<size_t>(settings.maxRooms))
@@ -165,9 +208,17 @@ void RoomServer::Create(PeerId id, Peer& peer, std::span<const uint8_t> bytes) {
     Join(id, peer, room);
 }
 
+bool RoomServer::MayJoin(PeerId id, MessageType request) {
+    if (!overloaded && playerCount < static_cast<size_t>(settings.maxPlayers)) return true;
+    ++stats.joinsRefused;
+    Fail(id, request, RoomError::ServerFull);
+    return false;
+}
+
 void RoomServer::Join(PeerId id, Peer& peer, Room& room) {
     peer.room = &room;
     peer.actor = room.AddPlayer(id);
+    lobbyOfRoom[&room]->Refresh(room);
     ++playerCount;
     SendMessage(id, room.Describe(peer.actor));
     // The event cache, in the order it was received.
@@ -182,14 +233,15 @@ void RoomServer::Leave(Peer& peer) {
     bool masterChanged = room->RemovePlayer(peer.actor);
     --playerCount;
     peer.room = nullptr;
+    Lobby* lobby = lobbyOfRoom[room];
     if (room->Players().empty()) {
-        Lobby* lobby = lobbyOfRoom[room];
         lobbyOfRoom.erase(room);
         lobby->Remove(*room);
         --roomCount;
         if (lobby->Empty()) std::erase_if(lobbies, [&](auto& entry) { return &entry.second == lobby; });
         return;
     }
+    lobby->Refresh(*room);
     scratchPeers.clear();
     for (const Room::Player& p : room->Players()) scratchPeers.push_back(p.peer);
     Encode(PlayerChange{PlayerChange::Kind::Left, peer.actor}, scratchBytes);
@@ -205,24 +257,21 @@ void RoomServer::Fail(PeerId id, MessageType request, RoomError error) { SendMes
 void RoomServer::Malformed(PeerId id, Peer& peer, std::span<const uint8_t> bytes, const char* why) {
     ++stats.malformed;
     ++peer.malformed;
-    if (peer.logLines++ < settings.maxLogLinesPerPeer)
-        fmt::print(stderr, "[server] peer {}: dropped a malformed packet of {} bytes: {} ({} from this peer, {} in all)\n",
-                   id, bytes.size(), why, peer.malformed, stats.malformed);
-    if (peer.malformed >= settings.malformedToKick) {
-        fmt::print(stderr, "[server] peer {}: disconnected after {} malformed packets\n", id, peer.malformed);
-        Kick(id, DisconnectCause::KickedMalformed);
-    }
+    Log(why, fmt::format("peer {}: dropped a malformed packet of {} bytes: {} ({} from this peer, {} in all)", id,
+                         bytes.size(), why, peer.malformed, stats.malformed));
+    if (peer.malformed >= settings.malformedToKick)
+        Kick(id, DisconnectCause::KickedMalformed, fmt::format("{} malformed packets", peer.malformed));
 }
 
 void RoomServer::Refuse(Peer& peer, MessageType type, Refusal refusal) {
     ++stats.refused;
-    if (peer.logLines++ < settings.maxLogLinesPerPeer)
-        fmt::print(stderr, "[server] actor {} in {}: refused {}: {} ({} refused in all)\n", peer.actor,
-                   peer.room ? peer.room->Name() : std::string("no room"), ToString(type), ToString(refusal),
-                   stats.refused);
+    Log(ToString(refusal), fmt::format("actor {} in {}: refused {}: {} ({} refused in all)", peer.actor,
+                                       peer.room ? peer.room->Name() : std::string("no room"), ToString(type),
+                                       ToString(refusal), stats.refused));
 }
 
-void RoomServer::Kick(PeerId id, DisconnectCause cause) {
+void RoomServer::Kick(PeerId id, DisconnectCause cause, std::string_view why) {
+    Log(ToString(cause), fmt::format("peer {}: disconnected ({}): {}", id, ToString(cause), why));
     ++stats.kicked;
     outbox.Disconnect(id, cause);
     Disconnected(id);

@@ -3,6 +3,7 @@
 // disconnections with the time, checks each packet, keeps the lobbies and rooms, and sends
 // through an Outbox. The ServerHost feeds it from the transport; tests may feed it directly.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <random>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "protocol/DisconnectCause.h"
+#include "protocol/LogThrottle.h"
+#include "protocol/Messages.h"
 #include "server/Lobby.h"
 #include "server/ServerSettings.h"
 
@@ -33,8 +36,9 @@ struct ServerStats {
     uint64_t packetsOut = 0, bytesOut = 0;  // one per receiving peer
     uint64_t malformed = 0;                 // packets that failed to decode or came out of order
     uint64_t refused = 0;                   // well-formed messages the checks refused
-    uint64_t rateDropped = 0;               // messages beyond a peer's rate
-    uint64_t kicked = 0;                    // peers disconnected for garbage or flooding
+    uint64_t rateDropped = 0;               // stream packets beyond a peer's rate
+    uint64_t kicked = 0;                    // peers disconnected for garbage, flooding, slowness or silence
+    uint64_t joinsRefused = 0;              // joins and creations refused because the server is full or loaded
 };
 
 class RoomServer {
@@ -47,6 +51,18 @@ public:
     void Received(PeerId peer, uint8_t channel, std::span<const uint8_t> bytes, double now);
     // The connection ended; the peer leaves its room. Unknown peers are ignored.
     void Disconnected(PeerId peer);
+    // Drops the connections that did not say Hello in time. Called regularly with the time.
+    void Tick(double now);
+    // Disconnects a peer the transport found at fault (too slow to take its traffic, silent).
+    void Kick(PeerId peer, protocol::DisconnectCause cause, std::string_view why);
+    // While overloaded, joins and creations are refused (ServerFull) so that the rooms already
+    // running keep their pace.
+    void SetOverloaded(bool value) { overloaded = value; }
+    bool Overloaded() const { return overloaded; }
+    // Writes a line about a peer's fault to standard error, rate-limited by `kind` across all peers.
+    void Log(std::string_view kind, const std::string& line);
+    // Lines held back by the log's rate limit.
+    uint64_t LogLinesHeldBack() const { return logThrottle.HeldBack(); }
 
     const ServerStats& Stats() const { return stats; }
     size_t PeerCount() const { return peers.size(); }
@@ -61,11 +77,12 @@ private:
         std::string version;
         Room* room = nullptr;
         int32_t actor = 0;
+        double connectedAt = 0;
         double tokens = 0;      // messages it may still send now
+        double byteTokens = 0;  // bytes it may still send now
         double refilledAt = 0;
         int malformed = 0;
         int rateDrops = 0;
-        int logLines = 0;
     };
 
     void Handle(PeerId id, Peer& peer, uint8_t channel, std::span<const uint8_t> bytes);
@@ -77,7 +94,8 @@ private:
     void Fail(PeerId id, protocol::MessageType request, protocol::RoomError error);
     void Malformed(PeerId id, Peer& peer, std::span<const uint8_t> bytes, const char* why);
     void Refuse(Peer& peer, protocol::MessageType type, Refusal refusal);
-    void Kick(PeerId id, protocol::DisconnectCause cause);
+    bool WithinRate(PeerId id, Peer& peer, uint8_t channel, size_t bytes, double now);
+    bool MayJoin(PeerId id, protocol::MessageType request);
     // Sends to every player of the peer's room but the peer itself.
     void RelayToOthers(const Peer& peer, uint8_t channel, std::span<const uint8_t> bytes);
     void SendTo(std::span<const PeerId> ids, uint8_t channel, std::span<const uint8_t> bytes);
@@ -87,14 +105,20 @@ private:
     ServerSettings settings;
     Outbox& outbox;
     std::unordered_map<PeerId, Peer> peers;
+    std::deque<std::pair<PeerId, double>> awaitingHello;  // by connection time
     std::map<std::string, Lobby, std::less<>> lobbies;  // by game version
     std::unordered_map<const Room*, Lobby*> lobbyOfRoom;
     std::mt19937 random{std::random_device{}()};
     uint64_t roomsCreated = 0;
     size_t roomCount = 0, playerCount = 0;
     ServerStats stats;
+    bool overloaded = false;
+    double now = 0;  // the time of the last call
+    protocol::LogThrottle logThrottle;
     std::vector<PeerId> scratchPeers;
     std::vector<uint8_t> scratchBytes;
+    protocol::Rpc scratchRpc;
+    protocol::StateStream scratchStream;
 };
 
 }  // namespace vh::server

@@ -1,9 +1,12 @@
 #include "server/ServerHost.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <thread>
 
 #include <enet/enet.h>
+#include <enet/time.h>
 #include <fmt/core.h>
 
 #include "protocol/Transport.h"
@@ -16,6 +19,20 @@ double SteadySeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
+
+namespace {
+
+// CPU seconds this thread has used: the server's work, without the time it waits for traffic.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+constexpr double kSweepInterval = 0.1;
+constexpr double kLoadWindow = 1.0;
+
+}  // namespace
 
 ServerHost::ServerHost(const ServerSettings& settings) : settings(settings), logic(this->settings, *this) {}
 
@@ -31,12 +48,15 @@ bool ServerHost::Start() {
         return false;
     }
     address.port = settings.port;
-    host = enet_host_create(&address, static_cast<size_t>(settings.maxPeers), kChannelCount, 0, 0);
+    host = enet_host_create(&address, static_cast<size_t>(settings.Slots()), kChannelCount, 0, 0);
     if (!host) {
         fmt::print(stderr, "[server] cannot bind {}:{}\n", settings.bindAddress, settings.port);
         return false;
     }
     ApplyProtocolLimits(host, settings.maxWaitingBytesPerPeer);
+    host->duplicatePeers = static_cast<size_t>(std::max(1, settings.maxPeersPerAddress));
+    overQueueSince.assign(host->peerCount, -1);
+    pendingSince.assign(host->peerCount, -1);
     ENetAddress bound{};
     enet_socket_get_address(host->socket, &bound);
     port = bound.port;
@@ -44,18 +64,26 @@ bool ServerHost::Start() {
 }
 
 void ServerHost::Poll(int timeoutMs, double now) {
+    double cpuAtStart = ThreadCpuSeconds();
     ENetEvent event;
     int result = enet_host_service(host, &event, static_cast<enet_uint32>(timeoutMs));
     while (result > 0) {
         auto id = static_cast<PeerId>(event.peer - host->peers);
         switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT:
-                enet_peer_timeout(event.peer, 0, settings.peerTimeoutMs / 2, settings.peerTimeoutMs);
+            case ENET_EVENT_TYPE_CONNECT: {
+                // The transport gives up on a peer after the settings' timeout, no sooner.
+                auto timeout = static_cast<enet_uint32>(settings.peerTimeoutMs);
+                enet_peer_timeout(event.peer, 0, timeout, timeout);
+                overQueueSince[id] = -1;
                 logic.Connected(id, event.data, now);
                 break;
+            }
             case ENET_EVENT_TYPE_RECEIVE:
+                // A relayed message leaves in the very packet it came in (see Send).
+                receiving = event.packet;
                 logic.Received(id, event.channelID, {event.packet->data, event.packet->dataLength}, now);
-                enet_packet_destroy(event.packet);
+                receiving = nullptr;
+                if (event.packet->referenceCount == 0) enet_packet_destroy(event.packet);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
                 logic.Disconnected(id);
@@ -66,6 +94,81 @@ void ServerHost::Poll(int timeoutMs, double now) {
         result = enet_host_check_events(host, &event);
     }
     enet_host_flush(host);
+    // The transport's own counters are 32 bits: moved to ours after every poll.
+    transport.datagramsSent.fetch_add(host->totalSentPackets, std::memory_order_relaxed);
+    transport.datagramsReceived.fetch_add(host->totalReceivedPackets, std::memory_order_relaxed);
+    transport.bytesSent.fetch_add(host->totalSentData, std::memory_order_relaxed);
+    transport.bytesReceived.fetch_add(host->totalReceivedData, std::memory_order_relaxed);
+    host->totalSentPackets = host->totalReceivedPackets = host->totalSentData = host->totalReceivedData = 0;
+    if (now >= nextSweepAt) {
+        nextSweepAt = now + kSweepInterval;
+        logic.Tick(now);
+        Sweep(now);
+    }
+    JudgeLoad(now, ThreadCpuSeconds() - cpuAtStart);
+}
+
+size_t ServerHost::QueuedBytes(PeerId id) const {
+    const ENetPeer& peer = host->peers[id];
+    size_t bytes = peer.reliableDataInTransit;
+    for (const ENetListNode* node = peer.outgoingCommands.sentinel.next; node != &peer.outgoingCommands.sentinel;
+         node = node->next) {
+        auto* command = reinterpret_cast<const ENetOutgoingCommand*>(node);
+        if (command->packet) bytes += command->fragmentLength;
+    }
+    return bytes;
+}
+
+void ServerHost::Sweep(double now) {
+    auto silence = [&](const ENetPeer& peer) { return ENET_TIME_DIFFERENCE(host->serviceTime, peer.lastReceiveTime); };
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer& peer = host->peers[i];
+        auto id = static_cast<PeerId>(i);
+        switch (peer.state) {
+            case ENET_PEER_STATE_CONNECTED: pendingSince[id] = -1; break;
+            case ENET_PEER_STATE_CONNECTING:
+            case ENET_PEER_STATE_ACKNOWLEDGING_CONNECT:
+            case ENET_PEER_STATE_CONNECTION_PENDING:
+            case ENET_PEER_STATE_CONNECTION_SUCCEEDED:
+                // A handshake under way (or a connect from a forged address that will never
+                // finish): it holds a slot only until the Hello deadline.
+                if (pendingSince[id] < 0) pendingSince[id] = now;
+                if (now - pendingSince[id] >= settings.helloTimeoutSeconds) {
+                    enet_peer_reset(&peer);
+                    pendingSince[id] = -1;
+                }
+                continue;
+            default: pendingSince[id] = -1; continue;
+        }
+        if (silence(peer) >= static_cast<enet_uint32>(settings.peerTimeoutMs)) {
+            // Vanished: nobody to tell, so the slot is freed at once.
+            enet_peer_reset(&peer);
+            logic.Kick(id, DisconnectCause::ConnectionLost, "silent for the peer timeout");
+            continue;
+        }
+        if (QueuedBytes(id) <= settings.maxQueuedBytesPerPeer) {
+            overQueueSince[id] = -1;
+        } else if (overQueueSince[id] < 0) {
+            overQueueSince[id] = now;
+        } else if (now - overQueueSince[id] >= settings.queueGraceSeconds) {
+            logic.Kick(id, DisconnectCause::KickedSlow,
+                       fmt::format("{} bytes queued for it for {:.1f} s", QueuedBytes(id), now - overQueueSince[id]));
+        }
+    }
+}
+
+void ServerHost::JudgeLoad(double now, double cpuSeconds) {
+    if (loadWindowStart < 0) loadWindowStart = now;
+    loadCpuSeconds += cpuSeconds;
+    double elapsed = now - loadWindowStart;
+    if (elapsed < kLoadWindow) return;
+    bool overloaded = loadCpuSeconds / elapsed > settings.overloadBusyShare;
+    if (overloaded != logic.Overloaded())
+        logic.Log("load", fmt::format("{} new joins: the server worked {:.0f}% of the last {:.1f} s",
+                                      overloaded ? "refusing" : "taking", 100 * loadCpuSeconds / elapsed, elapsed));
+    logic.SetOverloaded(overloaded);
+    loadWindowStart = now;
+    loadCpuSeconds = 0;
 }
 
 void ServerHost::Run(const std::atomic<bool>& stop) {
@@ -106,10 +209,11 @@ std::string ServerHost::StatusLine(double now) {
     double seconds = std::max(now - lastStatusAt, 1e-6);
     std::string line = fmt::format(
         "[server] rooms {}, players {}, peers {} | in {:.0f} msg/s {:.1f} KB/s | out {:.0f} msg/s {:.1f} KB/s | "
-        "malformed {} refused {} over-rate {} kicked {}",
+        "malformed {} refused {} over-rate {} kicked {} joins-refused {} log-held-back {}",
         logic.RoomCount(), logic.PlayerCount(), logic.PeerCount(), (s.packetsIn - lastStats.packetsIn) / seconds,
         (s.bytesIn - lastStats.bytesIn) / seconds / 1024, (s.packetsOut - lastStats.packetsOut) / seconds,
-        (s.bytesOut - lastStats.bytesOut) / seconds / 1024, s.malformed, s.refused, s.rateDropped, s.kicked);
+        (s.bytesOut - lastStats.bytesOut) / seconds / 1024, s.malformed, s.refused, s.rateDropped, s.kicked,
+        s.joinsRefused, logic.LogLinesHeldBack());
     lastStats = s;
     lastStatusAt = now;
     return line;
@@ -117,14 +221,25 @@ std::string ServerHost::StatusLine(double now) {
 
 void ServerHost::Send(std::span<const PeerId> peers, uint8_t channel, std::span<const uint8_t> bytes) {
     enet_uint32 flags = channel == kReliableChannel ? ENET_PACKET_FLAG_RELIABLE : 0;
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+    // The packet being handled, relayed unchanged and with the delivery its channel promises,
+    // goes out as it is instead of as a copy.
+    bool relayed = receiving && bytes.data() == receiving->data && bytes.size() == receiving->dataLength &&
+                   (receiving->flags & (ENET_PACKET_FLAG_RELIABLE | ENET_PACKET_FLAG_UNSEQUENCED)) == flags;
+    ENetPacket* packet = relayed ? receiving : enet_packet_create(bytes.data(), bytes.size(), flags);
     for (PeerId id : peers) enet_peer_send(&host->peers[id], channel, packet);
-    // Sending took references; a packet no peer accepted is ours to free.
-    if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    // Sending took references; a packet no peer accepted is ours to free (Poll frees a received one).
+    if (!relayed && packet->referenceCount == 0) enet_packet_destroy(packet);
 }
 
 void ServerHost::Disconnect(PeerId id, DisconnectCause cause) {
-    enet_peer_disconnect_later(&host->peers[id], static_cast<uint32_t>(cause));
+    ENetPeer& peer = host->peers[id];
+    if (peer.state == ENET_PEER_STATE_DISCONNECTED) return;
+    // A peer too slow for its traffic would never drain its queue: it is dropped with the
+    // queue, and told why. Others hear what was queued for them first.
+    if (cause == DisconnectCause::KickedSlow)
+        enet_peer_disconnect(&peer, static_cast<uint32_t>(cause));
+    else
+        enet_peer_disconnect_later(&peer, static_cast<uint32_t>(cause));
 }
 
 }  // namespace vh::server

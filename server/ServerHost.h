@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "server/RoomServer.h"
 #include "server/ServerSettings.h"
 
 struct _ENetHost;
+struct _ENetPacket;
 
 namespace vh::server {
 
@@ -27,7 +29,9 @@ public:
     // The bound port (the chosen one when the settings ask for port 0).
     uint16_t Port() const { return port; }
     // Waits up to `timeoutMs` for traffic, handles every event that came in and sends what the
-    // logic queued. `now` is the time in seconds.
+    // logic queued; then, at most every 100 ms, drops the peers that fell silent, never finished
+    // their handshake or stayed over their queue bound, and judges the load. `now` is the time
+    // in seconds.
     void Poll(int timeoutMs, double now);
     // Polls until `stop` is set, printing the status line at the settings' interval, then shuts down.
     void Run(const std::atomic<bool>& stop);
@@ -37,18 +41,36 @@ public:
     RoomServer& Logic() { return logic; }
     // "rooms R, players P, peers N | in ... msg/s | out ... msg/s | malformed ... refused ..."
     // over the time since the last call.
+    // Bytes queued for a peer and not yet acknowledged by it (for tests and tools).
+    size_t QueuedBytes(PeerId peer) const;
+    // Datagrams and bytes the transport sent and received since the start, headers and
+    // acknowledgements included; readable from any thread.
+    struct TransportTotals {
+        std::atomic<uint64_t> datagramsSent{0}, datagramsReceived{0}, bytesSent{0}, bytesReceived{0};
+    };
+    const TransportTotals& Transport() const { return transport; }
     std::string StatusLine(double now);
 
     void Send(std::span<const PeerId> peers, uint8_t channel, std::span<const uint8_t> bytes) override;
     void Disconnect(PeerId peer, protocol::DisconnectCause cause) override;
 
 private:
+    // The peers' upkeep of Poll, and the share of the time the server spent working.
+    void Sweep(double now);
+    void JudgeLoad(double now, double cpuSeconds);
+
     ServerSettings settings;
     RoomServer logic;
     _ENetHost* host = nullptr;
+    _ENetPacket* receiving = nullptr;  // the packet the logic is handling
     uint16_t port = 0;
+    TransportTotals transport;
     ServerStats lastStats;
     double lastStatusAt = 0;
+    double nextSweepAt = 0;
+    std::vector<double> overQueueSince;  // by peer; negative: within its bound
+    std::vector<double> pendingSince;    // by peer: when its unfinished handshake was first seen
+    double loadWindowStart = -1, loadCpuSeconds = 0;
 };
 
 // Seconds on the steady clock, for the loops that run a server or a client in real time.

@@ -1,5 +1,7 @@
 #pragma once
 // The room service's limits and intervals; the defaults are safe for a public server.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,18 +12,38 @@ namespace vh::server {
 struct ServerSettings {
     std::string bindAddress = "0.0.0.0";
     uint16_t port = protocol::kDefaultPort;  // 0: any free port
-    int maxPeers = 1024;               // connections at once (the transport allows up to 4095)
+    int maxPlayers = 1000;             // players in rooms at once; later joins are refused as ServerFull
+    int spareSlots = 64;               // connections beyond the players: handshakes, lobbies
+    int maxPeersPerAddress = 16;       // connections from one address (players behind one NAT)
+    double helloTimeoutSeconds = 5;    // a connection that has not said Hello by then is dropped
     int maxRooms = 1000;
     int maxPlayersPerRoom = 16;        // the largest maximum a room may be created with
     int maxCacheEntries = 2000;        // kept spawns and calls per room
+    size_t maxCacheBytes = 128 * 1024; // the same, in bytes: what one join may replay
     int maxPacketBytes = static_cast<int>(protocol::kMaxPacketBytes);  // larger packets are malformed
     size_t maxWaitingBytesPerPeer = 64 * protocol::kMaxPacketBytes;   // received, not yet handled
-    int maxMessagesPerSecond = 600;    // per peer; a peer may burst one second's worth
-    int floodDropsToKick = 600;        // messages dropped for the rate before the peer is disconnected
+    size_t maxQueuedBytesPerPeer = 512 * 1024;  // sent to a peer, not yet acknowledged by it
+    double queueGraceSeconds = 2;      // a peer over its queue bound this long is disconnected
+    int maxMessagesPerSecond = 600;    // per peer
+    int maxBytesPerSecond = 256 * 1024;  // per peer
+    double burstSeconds = 5;           // a peer may send this many seconds' worth at once (a stall's backlog)
+    int floodDropsToKick = 600;        // stream packets dropped for the rate before the peer is disconnected
     int malformedToKick = 20;          // malformed packets before the peer is disconnected
-    int maxLogLinesPerPeer = 10;       // refusal lines logged per peer; the counters go on
+    double overloadBusyShare = 0.8;    // share of the time the server works above which it refuses joins
+    int logBurst = 10;                 // lines of one kind logged at once, then one per interval
+    double logIntervalSeconds = 10;
     int peerTimeoutMs = 10000;         // a peer that stops answering is dropped after this
     double statusIntervalSeconds = 10; // the status line's interval; 0: none
+
+    // Transport slots: every player, and the spare ones (the transport allows up to 4095).
+    int Slots() const { return std::clamp(maxPlayers + spareSlots, 1, 4095); }
+    // The same limits for a server only this machine reaches: every peer comes from one address.
+    ServerSettings ForLoopback() const {
+        ServerSettings local = *this;
+        local.bindAddress = "127.0.0.1";
+        local.maxPeersPerAddress = Slots();
+        return local;
+    }
 };
 
 }  // namespace vh::server

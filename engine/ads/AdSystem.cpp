@@ -23,11 +23,6 @@ LocalAdNetworkSettings AdSystem::DefaultSettings()
     return settings;
 }
 
-AdSystem* AdSystem::Of(const App& app)
-{
-    return app.FindSystem<AdSystem>();
-}
-
 void AdSystem::SetService(std::shared_ptr<AdService> replacement)
 {
     if (!replacement) {
@@ -64,15 +59,23 @@ void AdSystem::EndFrame(Scene& scene)
     ShowOverlay(scene);
 }
 
-// Another service draws its ads itself: the overlay then stays empty.
+// Another service draws its ads itself, and the platform pauses the game under them: the overlay
+// then stays empty. The built-in network's full-screen ads take the screen as another app's would,
+// so the game is paused while one is up and resumes when it has gone.
 void AdSystem::ShowOverlay(Scene& scene)
 {
     if (!local) {
         overlay->Follow({});
         return;
     }
+    const AdPresentation presentation = local->Presentation();
     overlay->Attach(scene);
-    overlay->Follow(local->Presentation());
+    overlay->Follow(presentation);
+    const bool fullScreen = presentation.showing != ShowingAd::None;
+    if (fullScreen != pausedForAd) {
+        pausedForAd = fullScreen;
+        scene.app().Pause(fullScreen);
+    }
 }
 
 }  // namespace vh

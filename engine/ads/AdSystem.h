@@ -5,7 +5,8 @@
 // while the game is paused) and pumps the service, so every ad event reaches the game there.
 // What the built-in network has on screen is put into the active scene as the ad overlay's
 // canvas objects, brought up to date before the canvas takes the frame's taps and again before
-// the frame is drawn.
+// the frame is drawn. While one of its full-screen ads is up the App is paused, as a phone pauses
+// an app whose screen another has taken.
 #include <memory>
 
 #include "engine/ads/LocalAdNetwork.h"
@@ -25,9 +26,6 @@ public:
     // The built-in network's settings for a game without a script to close its ads: full-screen
     // ads complete by themselves once their time has run out.
     static LocalAdNetworkSettings DefaultSettings();
-
-    // The ad system installed in `app`, or null when the engine is not installed.
-    static AdSystem* Of(const App& app);
 
     // The service the game talks to; shared so that its users keep it alive.
     const std::shared_ptr<AdService>& Service() const { return service; }
@@ -54,6 +52,8 @@ private:
     std::shared_ptr<AdService> service;
     LocalAdNetwork* local = nullptr;
     std::unique_ptr<AdOverlay> overlay;
+    // This system paused the App for a full-screen ad and resumes it when the ad has gone.
+    bool pausedForAd = false;
 };
 
 }  // namespace vh

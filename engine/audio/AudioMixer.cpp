@@ -77,7 +77,8 @@ void AudioMixer::Mix(Scene& scene, float* out, int count) {
 }
 
 void AudioMixer::EndFrame(Scene& scene) {
-    if (device == 0) return;
+    // A paused App is silent; its sources go on from where they were when it resumes.
+    if (device == 0 || scene.app().paused()) return;
     // Keep a little more than two frames queued, so that a slow frame does not leave a gap.
     float lead = std::clamp(scene.app().time.unscaledDeltaTime * 2.5f, 0.04f, 0.25f);
     int target = static_cast<int>(lead * kSampleRate);

@@ -1,5 +1,8 @@
 #include "engine/core/App.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/core/GameObject.h"
 #include "engine/store/ProfileStore.h"
 
@@ -32,16 +35,25 @@ App::App(AppOptions opts)
 }
 
 App::~App() {
-    CurrentScope scope(this);
-    scene.reset();
-    limbo.reset();
-    instances.clear();
-    services.clear();
-    systems.clear();
+    {
+        // The teardown's OnDestroy handlers run with this App current.
+        CurrentScope scope(this);
+        scene.reset();
+        limbo.reset();
+        services.clear();
+        systems.clear();
+    }
+    // Whoever was current before stays so, unless it was this App.
     if (current == this) current = nullptr;
 }
 
-App& App::Current() { return *current; }
+App& App::Current() {
+    if (!current) {
+        std::fputs("vornhelm: App::Current() called with no App current on this thread\n", stderr);
+        std::abort();
+    }
+    return *current;
+}
 App* App::CurrentOrNull() { return current; }
 void App::MakeCurrent() { current = this; }
 
@@ -83,9 +95,7 @@ void App::DoLoadScene(int buildIndex) {
     time.sceneLoadScaled = time.time;
     time.sceneLoadUnscaled = time.unscaledTime;
     for (auto& s : survivors) scene->Adopt(s);
-    ++scene->buildDepth;
-    sceneDefs[buildIndex].builder(*scene);
-    --scene->buildDepth;
+    scene->BuildAsleep([&] { sceneDefs[buildIndex].builder(*scene); });
     // Every object's Awake runs before any Start (Start runs in the next frame).
     auto roots = scene->Roots();
     for (auto& root : roots)
@@ -107,25 +117,23 @@ Ref<GameObject> App::PeekTemplate(std::string_view name) {
     if (!builder) return nullptr;
     CurrentScope scope(this);
     if (!limbo) limbo = std::make_unique<Scene>(*this, "(templates)", -1);
-    ++limbo->buildDepth;
-    GameObject& root = (*builder)(*limbo);
-    --limbo->buildDepth;
-    Ref<GameObject> ref(root);
-    limbo->DetachRoot(root);
+    GameObject* root = nullptr;
+    limbo->BuildAsleep([&] { root = &(*builder)(*limbo); });
+    Ref<GameObject> ref(*root);
+    limbo->DetachRoot(*root);
     return ref;
 }
-
-void App::Install(std::unique_ptr<EngineSystem> system) { systems.push_back(std::move(system)); }
 
 void App::Step(float unscaledSeconds) {
     CurrentScope scope(this);
     inFrame = true;
     float dt = unscaledSeconds < 0 ? options.frameTime : unscaledSeconds;
 
-    // 1. Time and the local clock.
+    // 1. Time and the local clock. A paused App's clocks stand still; the frame's real seconds
+    // still reach the systems (the ad on screen runs on them), and the time of day goes on.
     time.unscaledDeltaTime = dt;
-    time.deltaTime = dt * time.timeScale;
-    time.unscaledTime += dt;
+    time.deltaTime = isPaused ? 0 : dt * time.timeScale;
+    if (!isPaused) time.unscaledTime += dt;
     time.time += time.deltaTime;
     ++time.frameCount;
     clock.Advance(dt);
@@ -133,7 +141,11 @@ void App::Step(float unscaledSeconds) {
     // 2. Input injected since the last frame.
     input.BeginFrame();
 
-    if (scene) {
+    if (scene && isPaused) {
+        for (auto& s : systems) s->BeforeUpdate(*scene);
+        for (auto& s : systems) s->EndFrame(*scene);
+        scene->RunEndOfFrame();
+    } else if (scene) {
         // 3. Components that are ready get Start before anything else of theirs runs.
         scene->RunPendingStarts();
 
@@ -194,7 +206,9 @@ void App::Quit() {
 }
 
 void App::Pause(bool paused) {
+    if (paused == isPaused) return;
     CurrentScope scope(this);
+    isPaused = paused;
     if (scene) scene->BroadcastPause(paused);
 }
 

@@ -51,14 +51,21 @@ Ref<GameObject> Scene::Spawn(std::string_view templateName, GameObject* parent, 
         ownerApp->log.Error("no template named '" + std::string(templateName) + "'");
         return nullptr;
     }
-    ++buildDepth;
-    GameObject& root = (*builder)(*this);
-    if (parent) root.transform().SetParent(&parent->transform(), false);
-    if (pose) root.transform().SetPositionAndRotation(pose->first, pose->second);
-    --buildDepth;
+    GameObject* root = nullptr;
+    BuildAsleep([&] {
+        root = &(*builder)(*this);
+        if (parent) root->transform().SetParent(&parent->transform(), false);
+        if (pose) root->transform().SetPositionAndRotation(pose->first, pose->second);
+    });
     // A spawn inside another template's build wakes with it.
-    if (buildDepth == 0) Awaken(root);
-    return Ref<GameObject>(root);
+    if (buildDepth == 0) Awaken(*root);
+    return Ref<GameObject>(*root);
+}
+
+void Scene::BuildAsleep(const std::function<void()>& build) {
+    ++buildDepth;
+    build();
+    --buildDepth;
 }
 
 void Scene::Awaken(GameObject& object) {
@@ -240,29 +247,30 @@ void Scene::RunPendingStarts() {
     pendingStarts.swap(keep);
 }
 
-void Scene::RunFixedUpdate() {
+template <class F>
+void Scene::ForEachEnabled(bool startedOnly, F&& call) {
     for (size_t i = 0, n = registry.size(); i < n; ++i)
-        if (Component* c = registry[i]; c && c->started && c->isActiveAndEnabled()) c->FixedUpdate();
+        if (Component* c = registry[i]; c && (c->started || !startedOnly) && c->isActiveAndEnabled()) call(*c);
+}
+
+void Scene::RunFixedUpdate() {
+    ForEachEnabled(true, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::RunUpdate() {
-    for (size_t i = 0, n = registry.size(); i < n; ++i)
-        if (Component* c = registry[i]; c && c->started && c->isActiveAndEnabled()) c->Update();
+    ForEachEnabled(true, [](Component& c) { c.Update(); });
 }
 
 void Scene::RunLateUpdate() {
-    for (size_t i = 0, n = registry.size(); i < n; ++i)
-        if (Component* c = registry[i]; c && c->started && c->isActiveAndEnabled()) c->LateUpdate();
+    ForEachEnabled(true, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::BroadcastQuit() {
-    for (size_t i = 0, n = registry.size(); i < n; ++i)
-        if (Component* c = registry[i]; c && c->isActiveAndEnabled()) c->OnApplicationQuit();
+    ForEachEnabled(false, [](Component& c) { c.OnApplicationQuit(); });
 }
 
 void Scene::BroadcastPause(bool paused) {
-    for (size_t i = 0, n = registry.size(); i < n; ++i)
-        if (Component* c = registry[i]; c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+    ForEachEnabled(false, [paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Scene::AddRoutine(Component& owner, Routine::Handle handle) {

@@ -92,7 +92,7 @@ public:
         return it == extensions.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
-    // Frame phases, called by the App in its frame order.
+    // Frame phases, called by the App in its frame order (a benchmark may time one alone).
     void RunPendingStarts();
     void RunFixedUpdate();
     void RunUpdate();
@@ -102,11 +102,17 @@ public:
     void BroadcastQuit();
     void BroadcastPause(bool paused);
 
-    // Used by Component::StartRoutine.
-    void AddRoutine(Component& owner, Routine::Handle handle);
-    void StopRoutines(const Component& owner);
-    // Objects under construction stay unawakened until this drops back to 0.
-    int buildDepth = 0;
+private:
+    // The engine's own hooks: the App loads scenes and builds templates, objects and transforms
+    // report activation and reparenting, components run their routines.
+    friend class App;
+    friend class GameObject;
+    friend class Transform;
+    friend class Component;
+
+    // Runs `build` with every object it creates left unawakened (a scene or template under
+    // construction); nested builds wake with the outermost one.
+    void BuildAsleep(const std::function<void()>& build);
     // Makes a built object and everything below it live: Awake and OnEnable where active.
     void Awaken(GameObject& object);
     // Takes in survivors from the previous scene.
@@ -114,15 +120,11 @@ public:
     std::vector<std::shared_ptr<GameObject>> TakeSurvivors();
     // Hands the routines of surviving objects to the scene that follows.
     void MoveRoutinesTo(Scene& next, const std::vector<std::shared_ptr<GameObject>>& survivors);
-
-    // Registry hooks used by GameObject.
-    void Register(Component& c);
+    void AddRoutine(Component& owner, Routine::Handle handle);
+    void StopRoutines(const Component& owner);
     void NotifyActivation(GameObject& object, bool nowActive, bool changeRoot = true);
-    void DestroyTree(GameObject& object);
-    void DestroyComponentNow(Component& c);
     void DetachRoot(GameObject& object);
 
-private:
     struct RoutineEntry {
         Component* owner;
         Routine::Handle handle;
@@ -133,7 +135,14 @@ private:
         std::shared_ptr<GameObject> object;
         double at;
     };
+    void Register(Component& c);
+    void DestroyTree(GameObject& object);
+    void DestroyComponentNow(Component& c);
     void AwakenComponents(GameObject& object);
+    // Calls `call` for each registered component that is active and enabled (and started, when
+    // asked), in creation order; components added meanwhile wait for the next pass.
+    template <class F>
+    void ForEachEnabled(bool startedOnly, F&& call);
     Ref<GameObject> Spawn(std::string_view templateName, GameObject* parent, const std::pair<Vector3, Quaternion>* pose);
     void ResumeRoutine(size_t index);
     void Compact();
@@ -149,6 +158,7 @@ private:
     std::vector<Component*> componentDestroyQueue;
     std::vector<DelayedDestroy> delayed;
     std::map<std::type_index, std::unique_ptr<SceneExtension>> extensions;
+    int buildDepth = 0;  // objects under construction stay unawakened until this drops back to 0
     bool registryDirty = false;
     bool tearingDown = false;
 };

@@ -8,31 +8,61 @@
 
 namespace vh {
 
+void Transform::Changed() {
+    ++changeVersion;
+    ForgetWorld();
+}
+
+void Transform::ForgetWorld() {
+    if (!worldKnown) return;
+    worldKnown = false;
+    ++worldChanges;
+    for (auto& child : children) child->xform.ForgetWorld();
+}
+
+void Transform::KnowWorld() const {
+    if (worldKnown) return;
+    if (const Transform* p = parentTransform) {
+        p->KnowWorld();
+        worldPos = p->worldPos + p->worldRot * Vector3::Scale(p->worldScl, localPos);
+        worldRot = (p->worldRot * localRot).Normalized();
+        worldScl = Vector3::Scale(p->worldScl, localScl);
+    } else {
+        worldPos = localPos;
+        worldRot = localRot;
+        worldScl = localScl;
+    }
+    worldKnown = true;
+}
+
 void Transform::SetLocalPosition(Vector3 p) {
     localPos = p;
-    ++changeVersion;
+    Changed();
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
     localRot = q.Normalized();
-    ++changeVersion;
+    Changed();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
     localScl = s;
-    ++changeVersion;
+    Changed();
 }
 
 Vector3 Transform::position() const {
-    return parentTransform ? parentTransform->TransformPoint(localPos) : localPos;
+    KnowWorld();
+    return worldPos;
 }
 
 Quaternion Transform::rotation() const {
-    return parentTransform ? (parentTransform->rotation() * localRot).Normalized() : localRot;
+    KnowWorld();
+    return worldRot;
 }
 
 Vector3 Transform::lossyScale() const {
-    return parentTransform ? Vector3::Scale(parentTransform->lossyScale(), localScl) : localScl;
+    KnowWorld();
+    return worldScl;
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -89,6 +119,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         owner->scene().DetachRoot(*owner);
     }
     parentTransform = newParent;
+    ForgetWorld();
     owner->ForgetActive();
     if (newParent) {
         newParent->children.push_back(self);
@@ -102,7 +133,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto safe = [](float v) { return v == 0.0f ? 1.0f : v; };
         SetLocalScale({worldScale.x / safe(ps.x), worldScale.y / safe(ps.y), worldScale.z / safe(ps.z)});
     }
-    ++changeVersion;
+    Changed();
     bool nowActive = owner->activeInHierarchy();
     if (owner->isLive() && wasActive != nowActive) owner->scene().NotifyActivation(*owner, nowActive);
 }

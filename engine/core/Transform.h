@@ -1,7 +1,7 @@
 #pragma once
 // An object's place in the hierarchy and in the world: local position, rotation and scale
-// relative to its parent, the parent, and the ordered children. World values are derived on
-// demand from the chain of parents.
+// relative to its parent, the parent, and the ordered children. World values are derived from
+// the chain of parents once per change and kept until this transform or one above it changes.
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -60,13 +60,21 @@ public:
     int GetSiblingIndex() const;
     bool IsChildOf(const Transform& other) const;
 
-    // Incremented on every change of this transform's local pose; the physics engine compares
-    // world poses, this only makes cheap change tests possible.
+    // Incremented on every change of this transform's local pose or parent.
     unsigned version() const { return changeVersion; }
+    // Incremented whenever the world pose or scale may have changed (a change here or above);
+    // equal values mean the world values read the same as when it was last looked at.
+    unsigned worldVersion() const { return worldChanges; }
 
 private:
     friend class GameObject;
     friend class Scene;
+    // After a change of the local pose or the parent: drops the world values kept here and below.
+    void Changed();
+    void ForgetWorld();
+    // Brings the kept world values up to date from the parent's.
+    void KnowWorld() const;
+
     GameObject* owner;
     Transform* parentTransform = nullptr;
     std::vector<std::shared_ptr<GameObject>> children;
@@ -74,6 +82,13 @@ private:
     Quaternion localRot;
     Vector3 localScl = Vector3::One();
     unsigned changeVersion = 0;
+    unsigned worldChanges = 0;
+    // World values kept since the last change. A transform whose values are known has a parent
+    // whose values are known, so forgetting stops at a transform that already forgot.
+    mutable bool worldKnown = false;
+    mutable Vector3 worldPos;
+    mutable Quaternion worldRot;
+    mutable Vector3 worldScl;
 };
 
 }  // namespace vh

@@ -89,7 +89,7 @@ bool NetClient::Connect(std::string_view version) {
         address.port = e.port;
         ENetPeer* peer = enet_host_connect(host, &address, kChannelCount, kProtocolVersion);
         if (!peer) continue;
-        enet_peer_timeout(peer, 0, settings.timeoutMs / 2, settings.timeoutMs);
+        enet_peer_timeout(peer, 0, static_cast<enet_uint32>(settings.timeoutMs), static_cast<enet_uint32>(settings.timeoutMs));
         candidates.push_back({e, peer});
     }
     state = ConnectionState::ConnectingToServer;
@@ -219,7 +219,7 @@ void NetClient::ConnectionEnded(uint32_t data) {
     server = nullptr;
     DropQueue();
     LeftRoom();
-    inLobby = false;
+    inLobby = lobbyRequested = false;
     state = ConnectionState::Disconnected;
     if (onDisconnected) onDisconnected(cause);
 }
@@ -230,16 +230,43 @@ void NetClient::LeftRoom() {
     destroyedSceneObjects.clear();
 }
 
-void NetClient::Handle(uint8_t channel, std::span<const uint8_t> bytes) {
-    auto type = PeekType(bytes);
-    if (!type || (*type == MessageType::StateStream) != (channel == kStreamChannel)) {
-        ++malformed;
-        return;
+bool NetClient::Expects(MessageType type) const {
+    switch (type) {
+        case MessageType::LobbyJoined: return lobbyRequested;
+        case MessageType::RequestFailed:
+        case MessageType::JoinedRoom: return state == ConnectionState::JoiningRoom || state == ConnectionState::CreatingRoom;
+        case MessageType::PlayerChange:
+        case MessageType::RoomOpen:
+        case MessageType::Spawn:
+        case MessageType::Destroy:
+        case MessageType::Rpc:
+        case MessageType::StateStream: return state == ConnectionState::Joined;
+        default: return false;  // the client's own messages, and the handshake's answer after it
     }
+}
+
+void NetClient::Drop(std::string_view why, std::span<const uint8_t> bytes) {
+    ++malformed;
+    uint64_t heldBack = 0;
+    if (!dropLog.Allow(why, now, heldBack)) return;
+    auto type = PeekType(bytes);
+    Log(fmt::format("dropped a packet from the server: {} ({}, {} bytes; {} dropped in all{})", why,
+                    type ? ToString(*type) : std::string_view("unknown type"), bytes.size(), malformed,
+                    heldBack ? fmt::format(", {} such lines held back", heldBack) : std::string()));
+}
+
+void NetClient::Handle(uint8_t channel, std::span<const uint8_t> bytes) {
+    // Traffic of the room being left: expected, and of no use any more.
+    if (state == ConnectionState::Disconnecting) return;
+    auto type = PeekType(bytes);
+    if (!type) return Drop("unknown type", bytes);
+    if ((*type == MessageType::StateStream) != (channel == kStreamChannel)) return Drop("wrong channel", bytes);
+    if (!Expects(*type)) return Drop(fmt::format("not expected while {}", ToString(state)), bytes);
     switch (*type) {
         case MessageType::LobbyJoined: {
             LobbyJoined message;
-            if (!Decode(bytes, message)) break;
+            if (!Decode(bytes, message)) return Drop("bad LobbyJoined", bytes);
+            lobbyRequested = false;
             inLobby = true;
             if (state == ConnectionState::JoiningLobby) state = ConnectionState::JoinedLobby;
             if (onJoinedLobby) onJoinedLobby();
@@ -247,7 +274,10 @@ void NetClient::Handle(uint8_t channel, std::span<const uint8_t> bytes) {
         }
         case MessageType::RequestFailed: {
             RequestFailed message;
-            if (!Decode(bytes, message)) break;
+            if (!Decode(bytes, message)) return Drop("bad RequestFailed", bytes);
+            MessageType pending =
+                state == ConnectionState::CreatingRoom ? MessageType::CreateRoom : MessageType::JoinRandomRoom;
+            if (message.request != pending) return Drop("a failure of a request not made", bytes);
             state = inLobby ? ConnectionState::JoinedLobby : ConnectionState::ConnectedToMaster;
             auto& callback = message.request == MessageType::CreateRoom ? onCreateRoomFailed : onJoinRandomFailed;
             if (callback) callback(message.error);
@@ -255,7 +285,10 @@ void NetClient::Handle(uint8_t channel, std::span<const uint8_t> bytes) {
         }
         case MessageType::JoinedRoom: {
             JoinedRoom message;
-            if (!Decode(bytes, message) || InRoom()) break;
+            if (!Decode(bytes, message)) return Drop("bad JoinedRoom", bytes);
+            if (!std::binary_search(message.players.begin(), message.players.end(), message.actor) ||
+                !std::binary_search(message.players.begin(), message.players.end(), message.master))
+                return Drop("a room without this client or its master", bytes);
             LeftRoom();
             room = std::move(message);
             nextOwnId = room.actor * kIdsPerActor;
@@ -265,28 +298,30 @@ void NetClient::Handle(uint8_t channel, std::span<const uint8_t> bytes) {
             if (onJoinedRoom) onJoinedRoom();
             return;
         }
-        default:
-            if (!InRoom()) break;
-            return HandleInRoom(*type, bytes);
+        default: return HandleInRoom(*type, bytes);
     }
-    ++malformed;
 }
 
 void NetClient::HandleInRoom(MessageType type, std::span<const uint8_t> bytes) {
     switch (type) {
         case MessageType::PlayerChange: {
             PlayerChange message;
-            if (!Decode(bytes, message)) break;
+            if (!Decode(bytes, message)) return Drop("bad PlayerChange", bytes);
             auto& players = room.players;
+            auto at = std::lower_bound(players.begin(), players.end(), message.actor);
+            bool present = at != players.end() && *at == message.actor;
             if (message.kind == PlayerChange::Kind::Entered) {
-                players.insert(std::upper_bound(players.begin(), players.end(), message.actor), message.actor);
+                if (present) return Drop("an actor entered twice", bytes);
+                players.insert(at, message.actor);
                 if (onPlayerEntered) onPlayerEntered(message.actor);
             } else if (message.kind == PlayerChange::Kind::Left) {
-                std::erase(players, message.actor);
+                if (!present || message.actor == room.actor) return Drop("an unknown actor left", bytes);
+                players.erase(at);
                 for (int32_t id : objects.RemoveOwnedBy(message.actor))
                     if (onDestroy) onDestroy(id);
                 if (onPlayerLeft) onPlayerLeft(message.actor);
             } else {
+                if (!present) return Drop("an actor not in the room became master", bytes);
                 room.master = message.actor;
                 if (onMasterClientSwitched) onMasterClientSwitched(message.actor);
             }
@@ -294,20 +329,23 @@ void NetClient::HandleInRoom(MessageType type, std::span<const uint8_t> bytes) {
         }
         case MessageType::RoomOpen: {
             protocol::RoomOpen message;
-            if (!Decode(bytes, message)) break;
+            if (!Decode(bytes, message)) return Drop("bad RoomOpen", bytes);
             room.open = message.open;
             return;
         }
         case MessageType::Spawn: {
             protocol::Spawn message;
-            if (!Decode(bytes, message) || !objects.IsFree(message.id, message.viewCount)) break;
+            if (!Decode(bytes, message)) return Drop("bad Spawn", bytes);
+            if (!ObjectTable::InOwnerRange(message.owner, message.id, message.viewCount) ||
+                !objects.IsFree(message.id, message.viewCount))
+                return Drop("a spawn on ids out of range or in use", bytes);
             objects.Add({message.id, message.owner, message.viewCount});
             if (onSpawn) onSpawn(message);
             return;
         }
         case MessageType::Destroy: {
             protocol::Destroy message;
-            if (!Decode(bytes, message)) break;
+            if (!Decode(bytes, message)) return Drop("bad Destroy", bytes);
             if (IsSceneId(message.id))
                 destroyedSceneObjects.insert(message.id);
             else if (!objects.Remove(message.id))
@@ -317,19 +355,18 @@ void NetClient::HandleInRoom(MessageType type, std::span<const uint8_t> bytes) {
         }
         case MessageType::Rpc: {
             protocol::Rpc message;
-            if (!Decode(bytes, message)) break;
+            if (!Decode(bytes, message)) return Drop("bad Rpc", bytes);
             if (onRpc) onRpc(message);
             return;
         }
         case MessageType::StateStream: {
             StateStream message;
-            if (!Decode(bytes, message)) break;
+            if (!Decode(bytes, message)) return Drop("bad StateStream", bytes);
             if (onStream) onStream(message);
             return;
         }
-        default: break;
+        default: return;
     }
-    ++malformed;
 }
 
 bool NetClient::CanMatchmake(std::string_view operation) {
@@ -349,6 +386,7 @@ bool NetClient::CanActInRoom(std::string_view operation) {
 bool NetClient::JoinLobby() {
     if (state != ConnectionState::ConnectedToMaster) return false;
     if (!Queue(protocol::JoinLobby{}, kReliableChannel)) return false;
+    lobbyRequested = true;
     state = ConnectionState::JoiningLobby;
     return true;
 }

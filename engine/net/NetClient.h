@@ -18,6 +18,7 @@
 #include "engine/net/ConnectionState.h"
 #include "engine/net/NetSettings.h"
 #include "protocol/DisconnectCause.h"
+#include "protocol/LogThrottle.h"
 #include "protocol/Messages.h"
 #include "protocol/ObjectTable.h"
 
@@ -60,6 +61,9 @@ public:
     const NetEndpoint& Endpoint() const { return endpoint; }
     // True when this client started the local server it may be connected to.
     bool HostsEmbeddedServer() const { return embedded != nullptr; }
+
+    // Whether the client enters the lobby right after connecting (the settings' choice until set).
+    void SetAutoJoinLobby(bool on) { settings.autoJoinLobby = on; }
 
     // --- Matchmaking (allowed while connected, in the lobby or not, and in no room) ---
     bool JoinLobby();
@@ -111,7 +115,8 @@ public:
     void SetSendRate(int perSecond);
     void SetStreamRate(int perSecond);
 
-    // Packets from the server that failed to decode or came out of place.
+    // Packets from the server that failed to decode or came where the client expects no such
+    // message (each is dropped; the log tells of them, rate-limited).
     uint64_t MalformedCount() const { return malformed; }
 
     // --- Callbacks, run only from inside Service ---
@@ -148,6 +153,10 @@ private:
     void ChooseEndpoint();
     void FailConnecting();
     void ConnectionEnded(uint32_t data);
+    // True when the server may send this message in the client's present state.
+    bool Expects(protocol::MessageType type) const;
+    // Counts and logs (rate-limited) a packet from the server that was dropped.
+    void Drop(std::string_view why, std::span<const uint8_t> bytes);
     void Handle(uint8_t channel, std::span<const uint8_t> bytes);
     void HandleInRoom(protocol::MessageType type, std::span<const uint8_t> bytes);
     void LeftRoom();
@@ -167,6 +176,7 @@ private:
     bool pendingFailure = false;       // a connect attempt failed before reaching the transport
     bool pendingDisconnected = false;  // a disconnect that needs no transport round trip
     bool inLobby = false;
+    bool lobbyRequested = false;       // a JoinLobby is waiting for its answer
 
     _ENetHost* host = nullptr;
     std::unique_ptr<LocalServer> embedded;
@@ -185,6 +195,7 @@ private:
     int sendRate = 50, streamRate = 25;
     double nextSendAt = 0;
     uint64_t malformed = 0;
+    protocol::LogThrottle dropLog;
 };
 
 }  // namespace vh

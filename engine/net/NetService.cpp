@@ -16,11 +16,6 @@ using namespace protocol;
 
 namespace {
 
-// The App's slot for its NetService, which needs the App to be made.
-struct NetServiceSlot {
-    std::unique_ptr<NetService> service;
-};
-
 // Makes `app` current while a spawn builds its objects, so that their NetworkViews find this
 // service; the previous App is current again afterwards.
 class CurrentApp {
@@ -51,12 +46,6 @@ std::vector<NetStreamed*> StreamedOf(NetworkView& view) {
 NetService::NetService(App& app) : app(app) { Configure({}); }
 
 NetService::~NetService() = default;
-
-NetService& NetService::Of(App& app) {
-    auto& slot = app.Service<NetServiceSlot>();
-    if (!slot.service) slot.service = std::make_unique<NetService>(app);
-    return *slot.service;
-}
 
 void NetService::Log(std::string_view line) { app.log.Info(fmt::format("[net] {}", line)); }
 
@@ -219,6 +208,7 @@ bool NetService::RpcValues(NetworkView& view, std::string_view name, RpcTarget t
 }
 
 void NetService::Dispatch(NetworkView& view, std::string_view name, const std::vector<Value>& args) {
+    if (rpcCheck && !rpcCheck(name, view.id, args)) return;
     bool ran = false;
     std::string expected;
     for (RpcReceiver* receiver : view.gameObject().GetComponents<RpcReceiver>()) {
@@ -264,12 +254,11 @@ void NetService::ReadStream(const StateStream& stream) {
     StateReader reader(stream.values);
     for (NetStreamed* streamed : StreamedOf(*view)) {
         streamed->ReadState(reader);
-        if (reader.Failed()) {
-            Log(fmt::format("stream for view {} does not fit its components: {} values {}", stream.id,
-                            stream.values.size(), KindsOf(stream.values)));
-            return;
-        }
+        if (reader.Failed()) break;
     }
+    if (reader.Failed() || !reader.AtEnd())
+        Log(fmt::format("stream for view {} does not fit its components: {} values {}", stream.id,
+                        stream.values.size(), KindsOf(stream.values)));
 }
 
 void NetService::LeftRoom() {

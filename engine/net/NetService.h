@@ -3,8 +3,9 @@
 // registered templates as networked objects on every client, destroys them everywhere, carries
 // remote calls to the handlers of the addressed object's components, writes and reads the
 // streamed components at the stream rate, and hands the session's callbacks to every
-// NetCallbacks component of the active scene. One per App (NetService::Of); the NetSystem pumps
+// NetCallbacks component of the active scene. One per App, its service (app.Service<NetService>()); the NetSystem pumps
 // it once per frame, so everything arrives on the main thread between the frame's phases.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,9 +33,6 @@ public:
     NetService(const NetService&) = delete;
     NetService& operator=(const NetService&) = delete;
 
-    // The App's service, made on first use.
-    static NetService& Of(App& app);
-
     // The session: connection, matchmaking, the room's queries, rates and round-trip time. Its
     // callbacks belong to this service (components receive them through NetCallbacks).
     NetClient& client() { return *session; }
@@ -60,6 +58,10 @@ public:
         return RpcValues(view, name, target, {ToValue(args)...});
     }
     bool RpcValues(NetworkView& view, std::string_view name, RpcTarget target, std::vector<Value> args);
+
+    // Runs before the handlers of every call, sent or received: false drops the call (the check
+    // says why in the log). Unset, every call goes to its handlers.
+    std::function<bool(std::string_view name, int viewId, const std::vector<Value>& args)> rpcCheck;
 
     // The live view with this id, or null.
     NetworkView* FindView(int viewId);

@@ -100,11 +100,16 @@ struct ProfileData {
         sqlite3_close(db);
     }
 
+    // The value under `key` when it holds a T, else nothing.
+    template <class T>
+    const T* Find(std::string_view key) const {
+        auto found = values.find(key);
+        return found == values.end() ? nullptr : std::get_if<T>(&found->second);
+    }
+
     template <class T>
     T Read(std::string_view key) const {
-        auto found = values.find(key);
-        if (found == values.end()) return T{};
-        const T* value = std::get_if<T>(&found->second);
+        const T* value = Find<T>(key);
         return value ? *value : T{};
     }
 
@@ -143,15 +148,21 @@ struct ProfileData {
     sqlite3_stmt* write = nullptr;  // the prepared INSERT OR REPLACE, reused by every write
 };
 
-// What was wrong with a file that did not open as a profile. `locked` tells a file that another
-// connection holds (to be left alone) from one that is broken.
+// What was wrong with a file that did not open as a profile. `leaveInPlace` tells a file that
+// could not be used now (another connection holds it, the disk is full or failing, memory ran
+// out) from one that is broken: such a file is sound, and moving it aside would lose the profile.
 struct Problem {
     std::string what;
-    bool locked = false;
+    bool leaveInPlace = false;
 };
 
 Problem Failure(sqlite3* db, int rc) {
-    return {db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc == SQLITE_BUSY || rc == SQLITE_LOCKED};
+    const int primary = rc & 0xff;
+    const bool passing = primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_FULL ||
+                         primary == SQLITE_IOERR || primary == SQLITE_NOMEM || primary == SQLITE_READONLY;
+    std::string what = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (primary == SQLITE_IOERR || primary == SQLITE_FULL) what += " (is the disk full?)";
+    return {what, passing};
 }
 
 // Reads every row into `values`. Kinds are guaranteed by the table's CHECK; a float stored as
@@ -179,6 +190,22 @@ int Load(sqlite3* db, decltype(ProfileData::values)& values) {
     }
     sqlite3_finalize(statement);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Reads the values of a profile that cannot be used for writing now, and changes nothing in it:
+// in exclusive locking mode a WAL is read through the heap, without the shared-memory file that a
+// full disk has no room for (a read-only connection would need it), and closing checkpoints
+// nothing. False when even that fails.
+bool ReadValues(const std::string& path, decltype(ProfileData::values)& values) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    int applicationId = 0;
+    if (rc == SQLITE_OK) rc = QueryInt(db, "PRAGMA application_id", applicationId);
+    if (rc == SQLITE_OK && applicationId == profileApplicationId) rc = Load(db, values);
+    sqlite3_close(db);
+    return rc == SQLITE_OK && applicationId == profileApplicationId;
 }
 
 // Opens `path` into `data`: a new file gets the schema, an existing one must be a sound profile.
@@ -257,12 +284,18 @@ std::unique_ptr<ProfileStore> ProfileStore::Open(const std::string& path, std::s
     if (!problem) return std::unique_ptr<ProfileStore>(new ProfileStore(std::move(impl), path));
     impl.reset();
 
-    // Broken: keep the file under another name for examination and start afresh in its place. A
-    // file locked by another program is left alone, and so is a place where no file could be made.
+    // A file that cannot be used now is left alone, and its values serve this run from memory.
+    // A broken one is kept under another name for examination, and a fresh profile starts in its
+    // place. A place where no file could be made gets a profile in memory.
     std::string report = "profile " + path + ": " + problem->what;
-    if (problem->locked) {
+    if (problem->leaveInPlace) {
         report += "; left in place";
-    } else if (fs::exists(fs::symlink_status(path))) {
+        auto store = InMemory();
+        if (ReadValues(path, store->impl->values)) report += "; its values are read";
+        Tell(report + "; this run's profile is kept in memory only", message);
+        return store;
+    }
+    if (fs::exists(fs::symlink_status(path))) {
         std::string aside = MoveAside(path, error);
         if (aside.empty()) {
             report += "; could not move it aside (" + error.message() + ")";
@@ -298,6 +331,18 @@ std::string ProfileStore::DefaultPath() {
 int ProfileStore::GetInt(std::string_view key) const { return impl->Read<int>(key); }
 float ProfileStore::GetFloat(std::string_view key) const { return impl->Read<float>(key); }
 std::string ProfileStore::GetString(std::string_view key) const { return impl->Read<std::string>(key); }
+
+int ProfileStore::GetIntInRange(std::string_view key, int lo, int hi, int fallback) const {
+    const int* value = impl->Find<int>(key);
+    return value && *value >= lo && *value <= hi ? *value : fallback;
+}
+
+int ProfileStore::AddInt(std::string_view key, int delta, int lo, int hi) {
+    long long sum = static_cast<long long>(GetIntInRange(key, lo, hi, lo)) + delta;
+    int result = static_cast<int>(std::clamp<long long>(sum, lo, hi));
+    SetInt(key, result);
+    return result;
+}
 
 void ProfileStore::SetInt(std::string_view key, int value) { impl->Write(key, value, path); }
 void ProfileStore::SetFloat(std::string_view key, float value) { impl->Write(key, value, path); }

@@ -27,6 +27,12 @@ public:
     int GetInt(std::string_view key) const;
     float GetFloat(std::string_view key) const;
     std::string GetString(std::string_view key) const;
+    // A stored integer treated as input: a key never written, or holding a value outside lo..hi
+    // (a damaged or hand-edited profile), reads as `fallback`.
+    int GetIntInRange(std::string_view key, int lo, int hi, int fallback) const;
+    // Adds `delta` to the integer read within lo..hi (else lo), holds the sum within lo..hi
+    // instead of overflowing, stores it and returns it.
+    int AddInt(std::string_view key, int delta, int lo, int hi);
 
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);

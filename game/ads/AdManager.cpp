@@ -1,6 +1,8 @@
 #include "game/ads/AdManager.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "engine/ads/AdService.h"
@@ -57,7 +59,7 @@ void AdManager::Start() {
 }
 
 void AdManager::ConnectService() {
-    AdSystem* ads = AdSystem::Of(app());
+    AdSystem* ads = app().FindService<AdSystem>();
     if (!ads) {
         app().log.Warn("ads: no ad service in this app");
         return;
@@ -197,7 +199,7 @@ Routine AdManager::GrantReward() {
     const int kind = store.GetInt(Keys::VideoAdRewarded);
     if (kind == kRewardSkinTry) {
         // The skin the carousel shows now, not the one shown when the video was asked for.
-        store.SetInt(Keys::TimeIDTry(store.GetInt(Keys::MainIDSkin)), ReturnNowTimeBySecond());
+        store.SetInt(Keys::TimeIDTry(StoredSkinIndex(store)), ReturnNowTimeBySecond());
         RequestRewardAdNormal();
     } else if (kind == kRewardFiveTimesCoins) {
         FiveTimesCoins();
@@ -210,10 +212,9 @@ void AdManager::FiveTimesCoins() {
     auto& manager = GameManager::Instance();
     if (!manager || !manager->mainPlayer) return;
     Player& gun = *manager->mainPlayer;
-    const int c = gun.coin;
+    const int c = std::clamp(gun.coin, 0, std::numeric_limits<int>::max() / 5);
     gun.coin = 5 * c;
-    ProfileStore& store = app().store();
-    store.SetInt(Keys::Coin, store.GetInt(Keys::Coin) + 4 * c);
+    AddCoin(app().store(), 4 * c);
     const std::string shown = std::to_string(5 * c);
     if (manager->statusNetwork == GameManager::StatusNetwork::Online) {
         SetText(manager->coinEndGameMultiplayerText, shown);

@@ -14,7 +14,7 @@ void PopupAds::Start() {
         store.SetInt(Keys::IDGamePopupAds, kTitles - 1);
         store.SetString(Keys::FirstIDGamePopupAds, Keys::Ok);
     }
-    int id = store.GetInt(Keys::IDGamePopupAds);
+    int id = store.GetIntInRange(Keys::IDGamePopupAds, 0, kTitles - 1, kTitles - 1);
     if (coverImage && id >= 0 && id < static_cast<int>(listCover.size())) coverImage->sprite = listCover[id];
     if (nameGameText && id >= 0 && id < static_cast<int>(listNameGame.size())) nameGameText->text = listNameGame[id];
     // The button keeps the title shown now, whatever the stored id becomes later.
@@ -26,10 +26,9 @@ void PopupAds::Start() {
     store.SetInt(Keys::IDGamePopupAds, next);
 }
 
-void PopupAds::LinkToGooglePlay(int idGame) { OpenTitlePage(idGame); }
+void PopupAds::LinkToGooglePlay(int idGame) { OpenTitlePage(app(), idGame); }
 
-void PopupAds::OpenTitlePage(int idGame) {
-    App& app = App::Current();
+void PopupAds::OpenTitlePage(App& app, int idGame) {
     const auto& titles = app.Service<BuildSettings>().titles;
     if (idGame >= 0 && idGame < kTitles && idGame < static_cast<int>(titles.size())) app.OpenURL(titles[idGame].link);
 }

@@ -1,6 +1,10 @@
 #include "game/foundation/ProfileKeys.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/store/ProfileStore.h"
+#include "game/foundation/GameType.h"
 
 namespace vh {
 
@@ -9,13 +13,40 @@ std::string CurrentLevel(int typeGame) { return "CurrentLevel" + std::to_string(
 std::string LevelMode(int typeGame, int level) { return "LevelMode" + std::to_string(typeGame) + std::to_string(level); }
 std::string Skin(int skinIndex) { return "Skin" + std::to_string(skinIndex); }
 std::string TimeIDTry(int skinIndex) { return "TimeIDTry" + std::to_string(skinIndex); }
+std::string FirstPlayHint(int typeGame) { return "FirstPlayHint" + std::to_string(typeGame); }
 }  // namespace Keys
 
+GameType StoredTypeGame(const ProfileStore& store) {
+    return GameTypeFromInt(store.GetIntInRange(Keys::TypeGame, 0, kGameTypeCount - 1, 0)).value_or(GameType::Shoot);
+}
+
+int StoredSkinIndex(const ProfileStore& store) { return store.GetIntInRange(Keys::MainIDSkin, 0, kSkinCount - 1, 0); }
+
+int StoredCurrentLevel(const ProfileStore& store, int typeGame) {
+    return store.GetIntInRange(Keys::CurrentLevel(typeGame), 0, kLevelCount - 1, 0);
+}
+
+int StoredTryStart(const ProfileStore& store, int skinIndex) {
+    return store.GetIntInRange(Keys::TimeIDTry(skinIndex), 0, kSecondsPerDay - 1, -1);
+}
+
+int StoredCoin(const ProfileStore& store) {
+    return store.GetIntInRange(Keys::Coin, 0, std::numeric_limits<int>::max(), 0);
+}
+
+int AddCoin(ProfileStore& store, int delta) {
+    return store.AddInt(Keys::Coin, delta, 0, std::numeric_limits<int>::max());
+}
+
+void CountFinishedRun(ProfileStore& store) {
+    store.AddInt(Keys::CountRateGame, 1, 0, std::numeric_limits<int>::max());
+}
+
 void RecordLevelWon(ProfileStore& store) {
-    int t = store.GetInt(Keys::TypeGame);
-    int c = store.GetInt(Keys::CurrentLevel(t));
-    store.SetString(Keys::LevelMode(t, c + 1), Keys::Ok);
-    store.SetInt(Keys::CurrentLevel(t), c + 1);
+    int t = ToInt(StoredTypeGame(store));
+    int next = std::min(StoredCurrentLevel(store, t) + 1, kLevelCount - 1);
+    store.SetString(Keys::LevelMode(t, next), Keys::Ok);
+    store.SetInt(Keys::CurrentLevel(t), next);
 }
 
 }  // namespace vh

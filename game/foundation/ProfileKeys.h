@@ -3,6 +3,8 @@
 // prefix followed by decimal numbers with no separator ("CurrentLevel" + 2 is CurrentLevel2).
 #include <string>
 
+#include "game/foundation/GameType.h"
+
 namespace vh {
 
 class ProfileStore;
@@ -48,10 +50,33 @@ std::string LevelMode(int typeGame, int level);
 std::string Skin(int skinIndex);
 // "TimeIDTry" + skin index: start of a running ten-minute try, seconds since midnight.
 std::string TimeIDTry(int skinIndex);
+// "FirstPlayHint" + game type: "OK" once the game type's first-play hint has been shown.
+std::string FirstPlayHint(int typeGame);
 }  // namespace Keys
 
+// Stored integers are input: a damaged or hand-edited profile may hold any value, so each is
+// read within its range, and a value outside (or a key never written) reads as its default.
+inline constexpr int kSkinCount = 15;     // skin indexes 0..14
+inline constexpr int kLevelCount = 999;   // level indexes 0..998, as many as the level page examines
+inline constexpr int kSecondsPerDay = 86400;
+// "TypeGame" within 0..3, else the first game type.
+GameType StoredTypeGame(const ProfileStore& store);
+// "MainIDSkin" within 0..14, else 0.
+int StoredSkinIndex(const ProfileStore& store);
+// "CurrentLevel" + typeGame within 0..998, else 0.
+int StoredCurrentLevel(const ProfileStore& store, int typeGame);
+// "TimeIDTry" + skinIndex: a second of the day 0..86399, else -1 (no try running).
+int StoredTryStart(const ProfileStore& store, int skinIndex);
+// "Coin" within 0..INT_MAX, else 0.
+int StoredCoin(const ProfileStore& store);
+// Adds `delta` coins (negative to spend); the balance stays within 0..INT_MAX. Returns it.
+int AddCoin(ProfileStore& store, int delta);
+// "CountRateGame" + 1, held below overflow: one more finished run or match.
+void CountFinishedRun(ProfileStore& store);
+
 // The level-progress rule, run once wherever a level is won: with t = "TypeGame" and
-// c = "CurrentLevel" + t, unlock level c + 1 of t and make it current.
+// c = "CurrentLevel" + t, unlock level c + 1 of t and make it current. The last level stays
+// current once won.
 void RecordLevelWon(ProfileStore& store);
 
 }  // namespace vh

@@ -1,11 +1,13 @@
 #include "game/gun/Player.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/net/NetworkView.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -17,6 +19,10 @@
 #include "game/foundation/SoundManager.h"
 #include "game/gun/AnimationGun.h"
 #include "game/match/GameManager.h"
+#include "game/net/NetworkRigidbody.h"
+#include "game/net/NetworkSmoothing.h"
+#include "game/net/RoomManager.h"
+#include "game/net/RpcCatalogue.h"
 #include "game/world/Bullet.h"
 #include "game/world/EnemyGameplay3.h"
 
@@ -75,6 +81,7 @@ void Player::Awake() {
 
     if (isGameplay3Multiplayer) hp = maxHP = kSurvivalHPOnline;
     else if (isGameplay3) hp = maxHP = kSurvivalHPOffline;
+    if (IsOnline()) OnlineAwake();
 }
 
 void Player::Start() {
@@ -96,43 +103,61 @@ void Player::Start() {
             hpText = nullptr;
         }
         namePlayerText = nullptr;
+        // Offline the gun is nobody's networked object.
+        if (auto* smoothing = GetComponent<NetworkSmoothing>()) scene().Destroy(*smoothing);
+        if (auto* replication = GetComponent<NetworkRigidbody>()) scene().Destroy(*replication);
+        if (auto* view = GetComponent<NetworkView>()) scene().Destroy(*view);
         isYourTurn = true;
         isMainPlayer = true;
     }
 
     if (isGameplay4 || isGameplay4Multiplayer) bullets = maxBullet = kClimbAmmunition;
+    if (IsOnline()) OnlineStart();
 }
 
 void Player::Update() {
+    if (IsOnline()) {
+        OnlineUpdate();
+        return;
+    }
     if (statusPlayer == StatusPlayer::Playing) {
-        if (isGameplay1) {
-            ShootingTap();
-        } else if (isGameplay2 || isGameplay3 || isGameplay4) {
-            HoldStill();
-            if (isGameplay2) RoadRaceLimits();
-            if (isGameplay3 && hp < 1) statusPlayer = StatusPlayer::End;
-            if (isGameplay4) distance = ClimbHeight();
-            if (app().input.PointerDown() && app().time.timeScale == 1.0f) TapFiring();
-            if (isGameplay4) ClimbAfterTap();
-        }
+        if (isGameplay1) ShootingTap();
+        else if (isGameplay2 || isGameplay3 || isGameplay4) PhysicsRules();
     }
     if (statusPlayer == StatusPlayer::End && onceTime4 && isMainPlayer) EndOfRun();
 }
 
-void Player::ShootingTap() {
-    if (!app().input.PointerDown() || app().time.timeScale != 1.0f || !isYourTurn) return;
+Transform* Player::AimedTarget() {
+    if (!app().input.PointerDown() || app().time.timeScale != 1.0f || !isYourTurn) return nullptr;
     Camera* camera = Camera::main();
-    if (!camera) return;
+    if (!camera) return nullptr;
     RaycastHit hit;
     Ray ray = camera->ScreenPointToRay(app().input.PointerPosition());
-    if (!Physics::Raycast(scene(), ray, kShootingRange, hit)) return;
+    if (!Physics::Raycast(scene(), ray, kShootingRange, hit)) return nullptr;
     GameObject& struck = *hit.gameObject;
-    if (!struck.CompareTag("Enemy")) return;
-    Transform* targetRoot = struck.transform().parent() ? struck.transform().parent() : &struck.transform();
+    if (!struck.CompareTag("Enemy")) return nullptr;
+    return struck.transform().parent() ? struck.transform().parent() : &struck.transform();
+}
+
+void Player::ShootingTap() {
+    Transform* targetRoot = AimedTarget();
+    if (!targetRoot) return;
     myTransform->SetRotation(Quaternion::LookRotation(myTransform->position() - targetRoot->position(), Vector3::Up()));
     FireAnimation();
     SpawnBullet(positionBullet->rotation());
     SpawnMuzzleFlash();
+}
+
+void Player::PhysicsRules() {
+    HoldStill();
+    if (RoadRace()) RoadRaceLimits();
+    if (Survival() && hp < 1) {
+        if (IsOnline()) SetDeathPlayer_RPC();
+        else statusPlayer = StatusPlayer::End;
+    }
+    if (Climb()) distance = ClimbHeight();
+    if (app().input.PointerDown() && app().time.timeScale == 1.0f) TapFiring();
+    if (Climb()) ClimbAfterTap();
 }
 
 void Player::HoldStill() {
@@ -143,7 +168,7 @@ void Player::HoldStill() {
 }
 
 void Player::RoadRaceLimits() {
-    distance = firstPosition.z - myTransform->position().z;
+    distance = RaceStartZ() - myTransform->position().z;
     if (!rig) return;
     Vector3 v = rig->velocity();
     float cap = SpeedCap();
@@ -157,16 +182,27 @@ float Player::ClimbHeight() const { return myTransform->position().y - firstPosi
 void Player::ClimbAfterTap() {
     if (bullets >= maxBullet) bullets = maxBullet;
     distance = ClimbHeight();
-    Vector3 p = myTransform->position();
+    // Offline the gun moves itself; online every copy is moved by the remote call.
+    auto moveTo = [this](float z) {
+        Vector3 p = myTransform->position();
+        if (IsOnline()) SetPosition_RPC(p.x, p.y, z);
+        else myTransform->SetPosition({p.x, p.y, z});
+    };
     if (onceTimeLeft) {
-        myTransform->SetPosition({p.x, p.y, rightZ});
+        moveTo(rightZ);
         onceTimeLeft = false;
     }
-    p = myTransform->position();
     if (onceTimeRight) {
-        myTransform->SetPosition({p.x, p.y, leftZ});
+        moveTo(leftZ);
         onceTimeRight = false;
     }
+}
+
+float Player::RaceStartZ() const {
+    // Online every racer measures from the room's common start line.
+    if (auto& room = RoomManager::Instance(); room && IsOnline() && !room->startPositionPlayer.empty())
+        return room->startPositionPlayer[0].z;
+    return firstPosition.z;
 }
 
 void Player::TapFiring() {
@@ -176,23 +212,23 @@ void Player::TapFiring() {
         rig->SetVelocity(isGameplay4 ? rig->velocity() / 3 : Vector3::Zero());
     }
     SpawnMuzzleFlash();
-    if (isGameplay3) FirePattern();
+    if (Survival()) FirePattern();
     RecoilKick();
 }
 
 void Player::RecoilKick() {
     if (!rig || !positionBullet) return;
     Vector3 d = (myTransform->position() - positionBullet->position()).Normalized();
-    if (isGameplay2) {
+    if (RoadRace()) {
         // One float step above 246 (bit pattern 0x43760001).
         rig->AddForce({0, 246.00002f, d.z * force});
         rig->AddTorque({-100000, 0, 0});
         PlaySoundJump();
-    } else if (isGameplay3) {
+    } else if (Survival()) {
         rig->AddForce({0, 275, 0});
         PlaySoundJump();
         SurvivalNudge();
-    } else if (isGameplay4 && bullets > 0) {
+    } else if (Climb() && bullets > 0) {
         rig->AddForce({0, d.y * force * 1.7f, d.z * 220});
         rig->AddTorque({0, 0, d.z * 220 * 1000000});
         --bullets;
@@ -201,58 +237,81 @@ void Player::RecoilKick() {
 }
 
 void Player::SurvivalNudge() {
-    for (auto& enemy : enemies) {
-        if (!enemy) continue;
-        if (myTransform->position().z - enemy->transform().position().z > 0) {
+    Transform* target = nullptr;
+    if (IsOnline()) {
+        // Online the nudge goes toward the first other gun of the room.
+        if (auto& room = RoomManager::Instance())
+            for (const Ref<Player>& gun : room->listPlayer)
+                if (gun && gun.Get() != this && !target) target = &gun->transform();
+    } else {
+        for (auto& enemy : enemies)
+            if (enemy && !target) target = &enemy->transform();
+    }
+    if (target) {
+        if (myTransform->position().z - target->position().z > 0) {
             rig->AddForce({0, 0, -100});
             rig->AddTorque({100000, 0, 0});
         } else {
             rig->AddForce({0, 0, 100});
             rig->AddTorque({-100000, 0, 0});
         }
-        return;
     }
 }
 
 void Player::FirePattern() {
+    const bool online = IsOnline();
     switch (SkinTier()) {
-        case 0: SpawnBullet(positionBullet->rotation()); break;
+        case 0: Shoot(positionBullet->rotation(), online); break;
         case 1: {
             Vector3 e = positionBullet->eulerAngles();
             float a = app().random.Range(kSpreadMin, kSpreadMax);
             float b = app().random.Range(kSpreadMin, kSpreadMax);
-            SpawnBullet(Quaternion::Euler(e.x + a, e.y, e.z));
-            SpawnBullet(Quaternion::Euler(e.x - b, e.y, e.z));
-            SpawnBullet(positionBullet->rotation());
+            Shoot(Quaternion::Euler(e.x + a, e.y, e.z), online);
+            Shoot(Quaternion::Euler(e.x - b, e.y, e.z), online);
+            Shoot(positionBullet->rotation(), online);
             break;
         }
         default:
             if (!isReadyFire) break;
             isReadyFire = false;
-            StartRoutine(SkinTier() == 2 ? Fire1() : SkinTier() == 3 ? Fire2() : Fire3());
+            if (online) StartRoutine(SkinTier() == 2 ? Fire1Online() : SkinTier() == 3 ? Fire2Online() : Fire3Online());
+            else StartRoutine(SkinTier() == 2 ? Fire1() : SkinTier() == 3 ? Fire2() : Fire3());
             break;
     }
 }
 
-Routine Player::Fire1() { return Burst(2, 0.1f, 0.2f); }
-Routine Player::Fire2() { return Burst(4, 0.05f, 0.3f); }
-Routine Player::Fire3() { return Burst(6, 0.05f, 0.3f); }
+Routine Player::Fire1() { return Burst(2, 0.1f, 0.2f, false); }
+Routine Player::Fire2() { return Burst(4, 0.05f, 0.3f, false); }
+Routine Player::Fire3() { return Burst(6, 0.05f, 0.3f, false); }
+Routine Player::Fire1Online() { return Burst(2, 0.1f, 0.2f, true); }
+Routine Player::Fire2Online() { return Burst(4, 0.05f, 0.3f, true); }
+Routine Player::Fire3Online() { return Burst(6, 0.05f, 0.3f, true); }
 
-Routine Player::Burst(int shots, float between, float after) {
+Routine Player::Burst(int shots, float between, float after, bool online) {
     for (int shot = 0; shot < shots; ++shot) {
-        SpawnBullet(positionBullet->rotation());
+        Shoot(positionBullet->rotation(), online);
         co_await WaitSeconds{shot + 1 < shots ? between : after};
     }
     isReadyFire = true;
 }
 
-void Player::FireAnimation() {
+void Player::Shoot(Quaternion rotation, bool online) {
+    if (online) SpawnBulletOnline(rotation);
+    else SpawnBullet(rotation);
+}
+
+void Player::FireAnimation() { SetAnimationGunType(AnimationType()); }
+
+int Player::AnimationType() const { return std::min(SkinTier(), 3); }
+
+void Player::SetAnimationGunType(int type) {
     if (!animationGun) return;
-    switch (SkinTier()) {
+    switch (type) {
         case 0: animationGun->AnimationFire1(); break;
         case 1: animationGun->AnimationFire2(); break;
         case 2: animationGun->AnimationFire3(); break;
-        default: animationGun->AnimationFire4(); break;
+        case 3: animationGun->AnimationFire4(); break;
+        default: break;
     }
 }
 
@@ -300,10 +359,10 @@ void Player::EndOfRun() {
     ProfileStore& store = app().store();
     if (isGameplay1 || isGameplay3) coin = score / (isGameplay1 ? 8 : 4);
     else coin = Mathf::Truncate(distance) / 10;
-    store.SetInt(Keys::Coin, store.GetInt(Keys::Coin) + coin);
+    AddCoin(store, coin);
     if (!IsOnline()) {
         ResultPanel();
-        store.SetInt(Keys::CountRateGame, store.GetInt(Keys::CountRateGame) + 1);
+        CountFinishedRun(store);
         if (auto& ad = AdManager::Instance()) ad->ShowInterstitialAd();
     }
     onceTime4 = false;

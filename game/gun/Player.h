@@ -10,6 +10,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/net/RpcReceiver.h"
 #include "game/foundation/GameType.h"
 
 namespace vh {
@@ -21,7 +22,7 @@ class Rigidbody;
 class Text;
 class Transform;
 
-class Player : public Component {
+class Player : public Component, public RpcReceiver {
 public:
     enum class StatusPlayer : int { Nothing = 0, Start = 1, Playing = 2, End = 3 };
 
@@ -57,8 +58,9 @@ public:
     int score = 0;
     // Reference point of `distance`: the world position at the second creation stage.
     Vector3 firstPosition;
-    // The networked object this gun belongs to (online play).
-    Ref<NetworkView> netView;
+    // The networked object this gun belongs to (online play). A plain pointer: it lives on the same
+    // object, and a handle to it would keep the object alive forever.
+    NetworkView* netView = nullptr;
     // True for the gun this device controls.
     bool isMainPlayer = false;
     // The player's name (online, from the start slot).
@@ -113,6 +115,9 @@ public:
     // The skin number 1..15 of the template this gun was built from (authored on the template).
     int skinNumber = 1;
 
+    // Registers the remote-call handlers below.
+    Player();
+
     // Creation, first stage: the scene flags, the name label, the network identity, hit points.
     void Awake() override;
     // Creation, second stage: cached parts, the start point, the offline set-up.
@@ -131,6 +136,55 @@ public:
     Routine Fire2();
     Routine Fire3();
 
+    // The online survival bursts: the same shots and waits with networked bullets.
+    Routine Fire1Online();
+    Routine Fire2Online();
+    Routine Fire3Online();
+    // Online shooting: hands the turn from this gun, whose run just ended, to the next shooter.
+    Routine HandleEndTurn();
+    // Waits `seconds`, then destroys this gun on every client if `idNetwork` is its id.
+    Routine DestroyAfterSecond(int idNetwork, float seconds);
+
+    // Remote calls: each X_RPC sends "X" to every client of the room; X is its handler, which
+    // acts only when `idNetwork` is this gun's networked id (where the message carries one).
+    void SyncHP_RPC(int HP);
+    void SyncHP(int idNetwork, int HP);
+    void SetDeathPlayer_RPC();
+    void SetDeathPlayer(int idNetwork);
+    void SetIsYourTurn_RPC(bool isYourTurnInput);
+    void SetIsYourTurn(bool isYourTurnInput, int idNetwork);
+    void SyncScore_RPC(int score);
+    void SyncScore(int idNetwork, int score);
+    void SetMainPlayer_RPC();  // kept for later joiners
+    void SetMainPlayer(int idNetwork);
+    void SyncTimePlaying_RPC(float TimePlaying);
+    void SyncTimePlaying(int idNetwork, float TimePlaying);
+    void SetRotation_RPC(float x, float y, float z, float w);
+    void SetRotation(float x, float y, float z, float w, int idNetwork);
+    void SetAnimationGun_RPC(int type);
+    void SetAnimationGun(int type, int idNetwork);
+    void InstantiateSPRVFX_RPC();
+    void InstantiateSPRVFX(int idNetwork);
+    void SetEndGame_RPC();  // handled by SetEndGame() on every client
+    void SetPosition_RPC(float x, float y, float z);
+    void SetPosition(float x, float y, float z, int idNetwork);
+    void SyncDistance_RPC(float distance);
+    void SyncDistance(int idNetwork, float distance);
+    void DestroyMultiplayer_RPC(float seconds);
+    void DestroyMultiplayer(int idNetwork, float seconds);
+    void SetStatusNothing_RPC();
+    void SetStatusNothing(int idNetwork);
+    void SetIDStartPositionAndSkin_RPC(int idStart, const std::string& name);  // kept for later joiners
+    void SetIDStartPositionAndSkin(int idNetwork, int idStart, std::string name);
+    void SetStatusGameManager_RPC(int type);
+    void SetStatusGameManager(int type, int idNetwork);
+    void SetUI1_RPC();
+    void SetUI1();
+    void SetUI2_RPC(bool value);
+    void SetUI2(bool value);
+    void SyncPosition_RPC(int Position);
+    void SyncPosition(int idNetwork, int Position);
+
     // The skin tier 0..4 of skinNumber (1-4, 5-7, 8-10, 11-13, 14-15).
     int SkinTier() const;
     // The road-race speed cap of the skin tier, units per second.
@@ -138,8 +192,34 @@ public:
     // True when the gun was created in an online scene.
     bool IsOnline() const { return online; }
 
+    // The fire-animation type sent online: 0 for skins 1-4, 1 for 5-7, 2 for 8-10, 3 for 11-15.
+    int AnimationType() const;
+    // The gun that follows this one in slot order and is still in the room, or null.
+    Player* NextShooter() const;
+
 private:
+    // The game type, offline or online.
+    bool Shooting() const { return gameType == GameType::Shoot; }
+    bool RoadRace() const { return gameType == GameType::Racing1; }
+    bool Survival() const { return gameType == GameType::Survival; }
+    bool Climb() const { return gameType == GameType::Racing2; }
+    bool IsOwnId(int idNetwork) const;
+    // Online (PlayerOnline.cpp).
+    void OnlineAwake();
+    void OnlineStart();
+    void OnlineUpdate();
+    void WaitingRules();
+    void OnlineShooting();
+    void OnlineShootingTap();
+    void SurvivalClock();
+    void OnlineEndOfRun();
+    void SetTurnColours();
+    void SpawnBulletOnline(Quaternion rotation);
+    // The target root under the pointer of a shooting tap, or null.
+    Transform* AimedTarget();
     void ShootingTap();
+    // The rules of a physics game type's frame in Playing, offline and online.
+    void PhysicsRules();
     void HoldStill();
     void RoadRaceLimits();
     void ClimbAfterTap();
@@ -148,12 +228,17 @@ private:
     void SurvivalNudge();
     void FirePattern();
     void FireAnimation();
+    // Plays the fire animation of a type 0..3; other values play nothing.
+    void SetAnimationGunType(int type);
     void SpawnBullet(Quaternion rotation);
     void SpawnMuzzleFlash();
     void EndOfRun();
     void ResultPanel();
-    Routine Burst(int shots, float between, float after);
+    Routine Burst(int shots, float between, float after, bool online);
+    void Shoot(Quaternion rotation, bool online);
     float ClimbHeight() const;
+    // The z the road race's distance is measured from.
+    float RaceStartZ() const;
 };
 
 }  // namespace vh

@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include <fmt/core.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/net/NetService.h"
 #include "engine/store/ProfileStore.h"
 #include "engine/ui/Canvas.h"
 #include "game/ads/AdManager.h"
@@ -15,6 +18,8 @@
 #include "game/foundation/SoundManager.h"
 #include "game/gun/ListSkinGameplay.h"
 #include "game/gun/Player.h"
+#include "game/net/RoomManager.h"
+#include "game/match/ConnectingDots.h"
 #include "game/match/FollowCamera.h"
 #include "game/world/SpawnEnemy2.h"
 
@@ -57,7 +62,7 @@ void GameManager::Awake() {
         Show(levelPanel, true);
     }
 
-    int level = store.GetInt(Keys::CurrentLevel(store.GetInt(Keys::TypeGame)));
+    int level = StoredCurrentLevel(store, ToInt(StoredTypeGame(store)));
     SetText(levelText, "LEVEL " + std::to_string(level + 1));
     if (!gameType) return;
     switch (*gameType) {
@@ -82,7 +87,7 @@ void GameManager::Start() {
 }
 
 void GameManager::SpawnOfflineGun(GameType type) {
-    idSkin = app().store().GetInt(Keys::MainIDSkin);
+    idSkin = StoredSkinIndex(app().store());
     auto& skins = ListSkinGameplay::Instance();
     if (!skins || idSkin < 0 || idSkin >= static_cast<int>(skins->listSkin.size())) {
         app().log.Error("no gun template for skin index " + std::to_string(idSkin));
@@ -121,6 +126,8 @@ void GameManager::Update() {
         std::string mode = app().store().GetString(Keys::OfflineMode);
         if (mode == Keys::Endless) EndlessDisplay();
         else if (mode == Keys::Level) LevelDisplay();
+    } else {
+        OnlineDisplay();
     }
     StateMachine();
 }
@@ -202,17 +209,27 @@ void GameManager::SetProgress(float progress) {
 
 void GameManager::StateMachine() {
     switch (statusGame) {
+        case StatusGame::Nothing: OnlineBackKey(); break;
+        case StatusGame::SearchingForPlayer:
+            OnlineBackKey();
+            SearchingDisplay();
+            break;
         case StatusGame::Start:
             if (onceTime1) {
                 if (pauseGamePanel && pauseGamePanel->activeSelf()) ResumeGame();
                 StartRoutine(HandleStatusGameStart());
+                CloseRoom();
                 onceTime1 = false;
             }
             break;
+        case StatusGame::Playing:
+            if (statusNetwork == StatusNetwork::Online) OnlinePlaying();
+            break;
         case StatusGame::End:
             if (onceTime2) {
+                StartRoutine(HandleStatusGameEnd());
                 ProfileStore& store = app().store();
-                store.SetInt(Keys::CountRateGame, store.GetInt(Keys::CountRateGame) + 1);
+                CountFinishedRun(store);
                 if (camera) camera->target.Reset();
                 onceTime2 = false;
             }
@@ -220,6 +237,30 @@ void GameManager::StateMachine() {
         default: break;
     }
 }
+
+void GameManager::OnlineBackKey() {
+    if (statusNetwork != StatusNetwork::Online || !app().input.BackKeyDown()) return;
+    Show(pauseGamePanel, true);
+    PlayClick();
+}
+
+void GameManager::SearchingDisplay() {
+    if (statusNetwork != StatusNetwork::Online) return;
+    timeSearching += app().time.deltaTime;
+    int s = Mathf::Truncate(timeSearching);
+    SetText(timeSearchingText, fmt::format("{:02}:{:02}", s / 60, s % 60));
+    int countPlayer = RoomManager::Instance() ? RoomManager::Instance()->countPlayer : 0;
+    SetText(statusNetworkText, fmt::format("SEARCHING FOR PLAYER [{}/{}]{}", countPlayer,
+                                           app().store().GetInt(Keys::SizeRoom), GetConnectingDots()));
+}
+
+void GameManager::CloseRoom() {
+    if (statusNetwork != StatusNetwork::Online) return;
+    NetClient& client = app().Service<NetService>().client();
+    if (client.IsMasterClient()) client.SetRoomOpen(false);
+}
+
+std::string GameManager::GetConnectingDots() { return ConnectingDots(app().time.UnscaledSinceLevelLoad()); }
 
 Routine GameManager::HandleStatusGameStart() {
     co_await WaitSeconds{0.5f};
@@ -236,7 +277,7 @@ Routine GameManager::HandleStatusGameStart() {
 
 Routine GameManager::TranstationStartScene(float time) { return FadeIn(bgTranstation, time); }
 
-Routine GameManager::ReturnTimeScaleNormal() { return RestoreTimeScale(); }
+Routine GameManager::ReturnTimeScaleNormal() { return RestoreTimeScale(app()); }
 
 void GameManager::ResumeGame() {
     PlayClick();
@@ -245,15 +286,21 @@ void GameManager::ResumeGame() {
 }
 
 void GameManager::ExitGame() {
+    app().Service<NetService>().client().Disconnect();
     PlayClick();
     app().LoadScene(kMenuScene);
     StartRoutine(ReturnTimeScaleNormal());
     if (auto& ad = AdManager::Instance()) ad->ShowInterstitialAd();
 }
 
+// A restart from the pause panel starts a running game: the time scale outlives the scene, and
+// the fresh scene has no pause panel open to resume it.
 void GameManager::RestartGame() {
     PlayClick();
-    if (gameType && statusNetwork == StatusNetwork::Offline) app().LoadScene(scene().name());
+    if (!gameType) return;
+    if (statusNetwork == StatusNetwork::Online) app().Service<NetService>().client().Disconnect();
+    app().LoadScene(scene().name());
+    StartRoutine(ReturnTimeScaleNormal());
 }
 
 void GameManager::WatchAdsX5Coin() {

@@ -25,6 +25,10 @@ public:
     enum class StatusGame : int { Nothing = 0, SearchingForPlayer = 1, Start = 2, Playing = 3, End = 4 };
     enum class StatusNetwork : int { Offline = 0, Online = 1 };
 
+    // Length of an online shooting turn and of an online survival match, seconds.
+    static constexpr float kTurnSeconds = 60;
+    static constexpr float kSurvivalSeconds = 90;
+
     // The scene's controller.
     static Ref<GameManager>& Instance() { return InstanceOf<GameManager>(); }
 
@@ -59,6 +63,8 @@ public:
     float timeSearching = 0;
     // Time since the last online standings evaluation.
     float timeHanldeOnline = 0;
+    // The quit penalty has not been taken yet (the application quits once).
+    bool onceTimeQuit = true;
     // Spectating delay accumulator.
     float timeStartFocusCamera = 0;
     // Last race position sent by this client.
@@ -128,8 +134,15 @@ public:
     void Start() override;
     void Update() override;
 
+    // The animated dots of the waiting text.
+    std::string GetConnectingDots();
     // The start sequence "READY" / "START".
     Routine HandleStatusGameStart();
+    // The end of an online match: this player's place, coins and rating change.
+    Routine HandleStatusGameEnd();
+    // Quitting during the start sequence or play of an online match costs rating; online the
+    // client then leaves the room service.
+    void OnApplicationQuit() override;
     // Fades in from black over `time` unscaled seconds.
     Routine TranstationStartScene(float time);
     // Brings the time scale back to 1; its first step runs at once.
@@ -145,12 +158,21 @@ private:
     void SpawnOfflineGun(GameType type);
     void ShowRecords(GameType type);
     void OfflineBackKey();
+    void OnlineBackKey();
+    void SearchingDisplay();
+    void CloseRoom();
     void EndlessDisplay();
     void LevelDisplay();
     void ShowHitPoints(Player& gun);
     void ShowAmmunition(Player& gun);
     void SetProgress(float progress);
     void StateMachine();
+    // Online play (GameManagerOnline.cpp).
+    bool IsRaceScene() const;
+    void OnlineDisplay();
+    void OnlinePlaying();
+    void EvaluateStandings();
+    void Spectate();
 };
 
 }  // namespace vh

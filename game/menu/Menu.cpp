@@ -1,7 +1,6 @@
 #include "game/menu/Menu.h"
 
 #include <charconv>
-#include <cstdlib>
 
 #include "engine/store/ProfileStore.h"
 #include "engine/ui/Canvas.h"
@@ -23,11 +22,6 @@ constexpr int kTryLength = 600;  // seconds a skin try lasts
 Text* FirstChildText(Button* button) {
     if (!button || button->transform().childCount() == 0) return nullptr;
     return button->transform().GetChild(0).gameObject().GetComponent<Text>();
-}
-
-// The stored game type; a value outside the four reads as the first.
-GameType StoredGameType(ProfileStore& store) {
-    return GameTypeFromInt(store.GetInt(Keys::TypeGame)).value_or(GameType::Shoot);
 }
 
 void Show(GameObject* panel, bool shown = true) {
@@ -67,7 +61,7 @@ void Menu::Awake() {
     SetText(eloText, "ELO: " + std::to_string(store.GetInt(Keys::Elo)) + (resultElo < 0 ? "[" : "[+") +
                          std::to_string(resultElo) + "]");
     SetText(namePlayerText, store.GetString(Keys::NamePlayer));
-    SetText(coinText, std::to_string(store.GetInt(Keys::Coin)));
+    SetText(coinText, std::to_string(StoredCoin(store)));
 
     if (store.GetInt(Keys::CountRateGame) > 5 && store.GetString(Keys::RateGame).empty()) {
         Show(panelRateGame);
@@ -84,10 +78,9 @@ void Menu::Awake() {
 }
 
 void Menu::ShowTypeGame() {
-    if (auto type = GameTypeFromInt(app().store().GetInt(Keys::TypeGame))) {
-        SetText(nameTypeGame1, std::string(DisplayName(*type)));
-        SetText(numberTypeGame, std::to_string(ToInt(*type) + 1));
-    }
+    GameType typeGame = StoredTypeGame(app().store());
+    SetText(nameTypeGame1, std::string(DisplayName(typeGame)));
+    SetText(numberTypeGame, std::to_string(ToInt(typeGame) + 1));
     std::string name = nameTypeGame1 ? nameTypeGame1->text : "";
     std::string number = numberTypeGame ? numberTypeGame->text : "";
     SetText(nameTypeGame2, name);
@@ -107,7 +100,7 @@ void Menu::Update() {
 void Menu::UpdateSkinButtons() {
     if (!buttonTry || !buttonStart || !buttonBuy) return;
     ProfileStore& store = app().store();
-    int id = store.GetInt(Keys::MainIDSkin);
+    int id = StoredSkinIndex(store);
     Text* tryLabel = FirstChildText(buttonTry);
 
     // Decide first, then apply once, so nothing is switched on and off within the frame.
@@ -117,17 +110,19 @@ void Menu::UpdateSkinButtons() {
         buyShown = true;
         startShown = false;
         bool ready = store.GetString(Keys::RequestRewardAds) == Keys::Ok;
-        std::string tryKey = Keys::TimeIDTry(id);
-        int started = store.GetInt(tryKey);
+        int started = StoredTryStart(store, id);
         if (ready && started == -1) tryInteractable = true;
         if (!ready) tryInteractable = false;
         if (started != -1) {
-            int now = app().clock.SecondsOfDay();
-            if (std::abs(now - started) >= kTryLength) {
+            // The stored start is a second of the day: the try's age is the time since then,
+            // counted on across midnight. A clock set back before the start gives an age of
+            // nearly a day, which ends the try rather than lengthening it.
+            int age = (app().clock.SecondsOfDay() - started + kSecondsPerDay) % kSecondsPerDay;
+            if (age >= kTryLength) {
                 // The try has ended; interactability follows on the next frame.
-                store.SetInt(tryKey, -1);
+                store.SetInt(Keys::TimeIDTry(id), -1);
             } else {
-                int left = started - now + kTryLength;
+                int left = kTryLength - age;
                 std::string seconds = std::to_string(left % 60);
                 label = std::to_string(left / 60) + ":" + (seconds.size() < 2 ? "0" : "") + seconds;
                 buyShown = false;
@@ -148,7 +143,7 @@ void Menu::UpdateSkinButtons() {
 
 void Menu::ChangeTypeGame() {
     ProfileStore& store = app().store();
-    int typeGame = store.GetInt(Keys::TypeGame) + 1;
+    int typeGame = ToInt(StoredTypeGame(store)) + 1;
     store.SetInt(Keys::TypeGame, typeGame >= kGameTypeCount ? 0 : typeGame);
     ShowTypeGame();
     if (selectLevel) selectLevel->HandleSelectLevelUI1();
@@ -161,17 +156,15 @@ void Menu::ButtonBuy() {
     const std::string& text = priceLabel->text;
     int price = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), price);
-    if (error != std::errc() || end != text.data() + text.size()) return;
+    if (error != std::errc() || end != text.data() + text.size() || price < 0) return;
 
     ProfileStore& store = app().store();
-    int coin = store.GetInt(Keys::Coin);
-    if (coin < price) {
+    if (StoredCoin(store) < price) {
         PlayClickWrong();
         return;
     }
-    store.SetInt(Keys::Coin, coin - price);
-    SetText(coinText, std::to_string(store.GetInt(Keys::Coin)));
-    store.SetString(Keys::Skin(store.GetInt(Keys::MainIDSkin)), Keys::Ok);
+    SetText(coinText, std::to_string(AddCoin(store, -price)));
+    store.SetString(Keys::Skin(StoredSkinIndex(store)), Keys::Ok);
     PlayClickRight();
 }
 
@@ -215,27 +208,20 @@ void Menu::EnterGameplayOffline(int type) {
     ProfileStore& store = app().store();
     store.SetString(Keys::OfflineMode, type == 0 ? Keys::Level : Keys::Endless);
     if (auto& ad = AdManager::Instance()) ad->ShowInterstitialAd();
-    StartRoutine(TranstationEndScene(1, OfflineScene(StoredGameType(store))));
+    StartRoutine(TranstationEndScene(1, OfflineScene(StoredTypeGame(store))));
     PlayClickRight();
 }
 
 void Menu::EnterGameplayOnline(int size) {
     ProfileStore& store = app().store();
-    std::string scene = OnlineScene(StoredGameType(store));
-    // A build without the online scenes refuses instead of fading into a scene that never comes.
-    if (app().SceneIndex(scene) < 0) {
-        app().log.Warn("online play is not in this build: no scene " + scene);
-        PlayClickWrong();
-        return;
-    }
     store.SetInt(Keys::SizeRoom, size);
     if (auto& ad = AdManager::Instance()) ad->ShowInterstitialAd();
-    StartRoutine(TranstationEndScene(1, scene));
+    StartRoutine(TranstationEndScene(1, OnlineScene(StoredTypeGame(store))));
     PlayClickRight();
 }
 
 void Menu::LinkToGooglePlay(int idGame) {
-    PopupAds::OpenTitlePage(idGame);
+    PopupAds::OpenTitlePage(app(), idGame);
     PlayClickRight();
 }
 

@@ -14,15 +14,20 @@ void SettingQuality::Start() {
     app().quality.targetFrameRate = kTargetFrameRate;
     ProfileStore& store = app().store();
     if (store.GetString(Keys::FirstQualityGraphic).empty()) {
-        store.SetInt(Keys::QualityGraphic, 3);
+        store.SetInt(Keys::QualityGraphic, kDefaultLevel);
         store.SetString(Keys::FirstQualityGraphic, Keys::Ok);
     }
-    Apply(store.GetInt(Keys::QualityGraphic));
+    Apply(StoredLevel());
+}
+
+int SettingQuality::StoredLevel() {
+    return app().store().GetIntInRange(Keys::QualityGraphic, 0, static_cast<int>(QualitySettings::names.size()) - 1,
+                                       kDefaultLevel);
 }
 
 void SettingQuality::SetQualityGraphic() {
     ProfileStore& store = app().store();
-    int level = store.GetInt(Keys::QualityGraphic) + 1;
+    int level = StoredLevel() + 1;
     if (level >= static_cast<int>(QualitySettings::names.size())) level = 0;
     store.SetInt(Keys::QualityGraphic, level);
     Apply(level);

@@ -18,8 +18,12 @@ public:
 
     // The frame rate asked of the engine.
     static constexpr int kTargetFrameRate = 300;
+    // The level of a fresh profile, and of one whose stored level is not a level.
+    static constexpr int kDefaultLevel = 3;
 
 private:
+    // "QualityGraphic" within the engine's levels, else the default.
+    int StoredLevel();
     void Apply(int level);
     // Switches the post-processing of the scene's main camera and volume for `level`.
     void SwitchPostProcessing(int level);

@@ -5,12 +5,15 @@
 #include "game/foundation/ProfileKeys.h"
 #include "engine/ui/Canvas.h"
 #include "game/menu/Swipe.h"
+#include "game/net/RoomManager.h"
 
 namespace vh {
 
+// The carousel belongs to the menu: in an online scene, where a room manager exists, it does nothing.
 void SkinModify::Start() {
+    if (RoomManager::Instance()) return;
     swipe = GetComponent<Swipe>();
-    int id = app().store().GetInt(Keys::MainIDSkin);
+    int id = StoredSkinIndex(app().store());
     for (size_t i = 0; i < listSkin.size(); ++i) {
         bool shown = static_cast<int>(i) == id;
         listSkin[i]->SetActive(shown);
@@ -19,15 +22,15 @@ void SkinModify::Start() {
 }
 
 void SkinModify::Update() {
-    if (!swipe) return;
+    if (!swipe || RoomManager::Instance()) return;
     int count = static_cast<int>(listSkin.size());
     if (swipe->isEventHandleLeft) {
-        int id = app().store().GetInt(Keys::MainIDSkin) - 1;
+        int id = StoredSkinIndex(app().store()) - 1;
         ShowSkin(id < 0 ? count - 1 : id);
         swipe->isEventHandleLeft = false;
     }
     if (swipe->isEventHandleRight) {
-        int id = app().store().GetInt(Keys::MainIDSkin) + 1;
+        int id = StoredSkinIndex(app().store()) + 1;
         ShowSkin(id >= count ? 0 : id);
         swipe->isEventHandleRight = false;
     }

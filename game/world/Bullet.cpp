@@ -1,6 +1,9 @@
 #include "game/world/Bullet.h"
 
 #include "engine/core/App.h"
+#include "engine/core/Scene.h"
+#include "engine/net/NetService.h"
+#include "engine/net/NetworkView.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -8,6 +11,8 @@
 #include "game/foundation/SoundManager.h"
 #include "game/gun/Player.h"
 #include "game/match/GameManager.h"
+#include "game/net/RoomManager.h"
+#include "game/net/RpcCatalogue.h"
 #include "game/world/EnemyGameplay3.h"
 #include "game/world/SpawnEnemy.h"
 #include "game/world/SpawnEnemy2.h"
@@ -23,7 +28,14 @@ GameObject& TouchedObject(Collider& other) {
 }
 }  // namespace
 
+Bullet::Bullet() {
+    RegisterRpc("DestroyOnline", &Bullet::DestroyOnline);
+    RegisterRpc("SetOwner", &Bullet::SetOwner);
+    RegisterRpc("SetPlayer", &Bullet::SetPlayer);
+}
+
 void Bullet::Awake() {
+    netView = GetComponent<NetworkView>();
     myTransform = &transform();
     positionForward = myTransform->Find("PositionForward");
     auto typeGame = GameTypeOfScene(scene().name());
@@ -41,6 +53,7 @@ void Bullet::Awake() {
     }
     speed = typeGame == GameType::Survival ? 25 : 30000;
     if (!IsOnlineScene(scene().name())) scene().Destroy(gameObject(), kLifetime);
+    else if (netView && netView->IsMine()) StartRoutine(DestroyAfterSecondOnline(kLifetime));
 }
 
 void Bullet::Update() {
@@ -54,19 +67,82 @@ void Bullet::OnTriggerEnter(Collider& other) {
     bool online = IsOnlineScene(scene().name());
     auto typeGame = GameTypeOfScene(scene().name());
     GameObject& touched = TouchedObject(other);
-    if (touched.CompareTag("Wall") && !online) {
-        scene().Destroy(gameObject());
-        spent = true;
+    if (touched.CompareTag("Wall")) {
+        if (online) {
+            DestroyOnline_RPC();
+        } else {
+            scene().Destroy(gameObject());
+            spent = true;
+        }
     }
 
-    if (typeGame == GameType::Shoot && owner == Owner::Enemy && touched.name == "EndGame" && !online) {
-        if (auto& spawner = SpawnEnemy::Instance()) spawner->SetEnabled(false);
-        if (auto& manager = GameManager::Instance(); manager && manager->mainPlayer)
-            manager->mainPlayer->statusPlayer = Player::StatusPlayer::End;
+    if (typeGame == GameType::Shoot && owner == Owner::Enemy && touched.name == "EndGame") {
+        auto& manager = GameManager::Instance();
+        Player* gun = manager ? manager->mainPlayer.Get() : nullptr;
+        if (!online) {
+            if (auto& spawner = SpawnEnemy::Instance()) spawner->SetEnabled(false);
+            if (gun && manager->mainPlayer) gun->statusPlayer = Player::StatusPlayer::End;
+        } else if (gun && manager->mainPlayer && gun->isMainPlayer && gun->isYourTurn) {
+            // Online the shot ends the turn of the player who holds it, on that player's client.
+            if (auto& spawner = SpawnEnemy::Instance()) spawner->SetEnabled(false);
+            gun->SetDeathPlayer_RPC();
+        }
         if (auto& sound = SoundManager::Instance()) sound->PlaySoundGunHit();
     }
-    if (typeGame != GameType::Survival || online) return;
-    OnSurvivalHit(touched);
+    if (typeGame != GameType::Survival) return;
+    if (online) OnSurvivalHitOnline(touched);
+    else OnSurvivalHit(touched);
+}
+
+// Online a gun's shot is judged on the shooter's own client only, and is not used up by a hit:
+// every other gun it touches scores for the shooter and loses a hit point.
+void Bullet::OnSurvivalHitOnline(GameObject& touched) {
+    if (owner != Owner::Player || !player || !player->isMainPlayer) return;
+    app().log.Info("bullet touched " + touched.name);
+    auto* victim = touched.GetComponent<Player>();
+    if (!victim || victim->isMainPlayer) return;
+    player->score += 1;
+    player->SyncScore_RPC(player->score);
+    victim->hp -= 1;
+    victim->SyncHP_RPC(victim->hp);
+    if (auto& sound = SoundManager::Instance()) sound->PlaySoundCoin();
+}
+
+void Bullet::DestroyOnline_RPC() {
+    if (netView) SendRpc(*netView, "DestroyOnline", RpcTarget::All);
+}
+
+void Bullet::DestroyOnline(int idNetwork) {
+    if (!netView || netView->viewId() != idNetwork) return;
+    if (netView->IsMine()) app().Service<NetService>().Destroy(gameObject());
+    else scene().Destroy(gameObject());
+}
+
+void Bullet::SetOwner_RPC(int type) {
+    if (netView) SendRpc(*netView, "SetOwner", RpcTarget::All, type);
+}
+
+void Bullet::SetOwner(int type, int idNetwork) {
+    if (!netView || netView->viewId() != idNetwork) return;
+    if (type == static_cast<int>(Owner::Enemy)) owner = Owner::Enemy;
+    else if (type == static_cast<int>(Owner::Player)) owner = Owner::Player;
+}
+
+void Bullet::SetPlayer_RPC(int idNetworkPlayer) {
+    if (netView) SendRpc(*netView, "SetPlayer", RpcTarget::All, idNetworkPlayer);
+}
+
+void Bullet::SetPlayer(int idNetworkPlayer, int idNetwork) {
+    if (!netView || netView->viewId() != idNetwork) return;
+    auto& room = RoomManager::Instance();
+    if (!room) return;
+    for (const Ref<Player>& gun : room->listPlayer)
+        if (gun && gun->netView && gun->netView->viewId() == idNetworkPlayer) player = gun;
+}
+
+Routine Bullet::DestroyAfterSecondOnline(float seconds) {
+    co_await WaitSeconds{seconds};
+    DestroyOnline_RPC();
 }
 
 void Bullet::OnSurvivalHit(GameObject& touched) {

@@ -8,12 +8,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/net/RpcReceiver.h"
 
 namespace vh {
 
 class MeshRenderer;
+class NetworkView;
 
-class Enemy : public Component {
+class Enemy : public Component, public RpcReceiver {
 public:
     // The main gun's transform, read at creation.
     Ref<Transform> player;
@@ -45,10 +47,31 @@ public:
     float time = 0;
     // True until the renderers have been switched back on.
     bool onceTimeMeshRenderer = true;
+    // Its networked object (online): the root and the hit box each have one.
+    NetworkView* netView = nullptr;
 
+    // Registers the remote-call handlers.
+    Enemy();
     void Start() override;
     void Update() override;
     void OnTriggerEnter(Collider& other) override;
+
+    // Online remote calls. The root places, scales, turns and fires; the hit box explodes and
+    // removes the whole target.
+    void SetPosition_RPC(Vector3 position);
+    void SetPosition(float x, float y, float z, int idNetwork);
+    void SetScale_RPC(Vector3 scale);
+    void SetScale(float x, float y, float z, int idNetwork);
+    void SetRotation_RPC(Quaternion rotation);
+    void SetRotation(float x, float y, float z, float w, int idNetwork);
+    void SetCurrentPositionAndIsMoveFromLeft_RPC(int positionInput, bool isMoveFromLeftInput);
+    void SetCurrentPositionAndIsMoveFromLeft(int positionInput, bool isMoveFromLeftInput, int idNetwork);
+    void InstantiateSPRVFX_RPC();
+    void InstantiateSPRVFX(int idNetwork);
+    void InstantiateExplosionVFX_RPC();
+    void InstantiateExplosionVFX(int idNetwork);
+    void DestroyOnline_RPC();
+    void DestroyOnline(int idNetwork);
 
     // Slide speed into the stop position, units per second.
     static constexpr float kSlideSpeed = 20;
@@ -57,7 +80,11 @@ public:
 
 private:
     void SetRenderersEnabled(bool on);
-    void Fire();
+    void Fire(bool online);
+    bool IsOwnId(int idNetwork) const;
+    // Online, only the client whose own gun holds the turn drives the targets.
+    bool HoldsTurn() const;
+    Transform* Root();
 };
 
 }  // namespace vh

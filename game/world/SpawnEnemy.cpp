@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "game/foundation/GameType.h"
+#include "engine/net/NetService.h"
+#include "game/gun/Player.h"
+#include "game/match/GameManager.h"
 #include "game/world/Enemy.h"
 
 namespace vh {
@@ -19,6 +22,17 @@ float SpawnEnemy::IntervalAfter(float timeGame) {
     return 0.35f;
 }
 
+float SpawnEnemy::IntervalOnlineAfter(float timeGame) {
+    struct Row {
+        float below;
+        float interval;
+    };
+    static constexpr Row rows[] = {{5, 1.5f}, {10, 1.25f}, {20, 1}, {30, 0.75f}, {40, 0.5f}};
+    for (const Row& row : rows)
+        if (timeGame < row.below) return row.interval;
+    return 0.35f;
+}
+
 void SpawnEnemy::Start() {
     Instance() = this;
     listPositionActive.assign(listPositionSpawn.size(), false);
@@ -27,10 +41,17 @@ void SpawnEnemy::Start() {
 
 void SpawnEnemy::Update() {
     if (listPositionSpawn.empty() || listEnemy.empty()) return;
-    if (IsOnlineScene(scene().name())) return;
+    const bool online = IsOnlineScene(scene().name());
+    if (online) {
+        // Online only the client whose own gun holds the turn spawns, while the match runs.
+        auto& manager = GameManager::Instance();
+        if (!manager || manager->statusGame != GameManager::StatusGame::Playing || !manager->mainPlayer ||
+            !manager->mainPlayer->isMainPlayer || !manager->mainPlayer->isYourTurn)
+            return;
+    }
     float dt = app().time.deltaTime;
     timeGame += dt;
-    maxTime = IntervalAfter(timeGame);
+    maxTime = online ? IntervalOnlineAfter(timeGame) : IntervalAfter(timeGame);
     time += dt;
     if (TrySpawn()) return;
     ChooseSlot();
@@ -39,11 +60,15 @@ void SpawnEnemy::Update() {
 bool SpawnEnemy::TrySpawn() {
     if (time <= maxTime || listPositionActive[currentPosition]) return false;
     const std::string& name = listEnemy[app().random.Range(0, static_cast<int>(listEnemy.size()))];
-    handleGO = scene().Instantiate(name, listPositionSpawn[currentPosition], Quaternion::Identity());
+    const bool online = IsOnlineScene(scene().name());
+    handleGO = online ? app().Service<NetService>().Spawn("Gameplay1/" + name, listPositionSpawn[currentPosition],
+                                                    Quaternion::Identity())
+                      : scene().Instantiate(name, listPositionSpawn[currentPosition], Quaternion::Identity());
     if (handleGO) {
         if (auto* enemy = handleGO->GetComponent<Enemy>()) {
             enemy->isMoveFromLeft = isMoveFromLeft[currentPosition];
             enemy->currentPosition = currentPosition;
+            if (online) enemy->SetCurrentPositionAndIsMoveFromLeft_RPC(currentPosition, isMoveFromLeft[currentPosition]);
         }
         float s = listScale[currentPosition];
         handleGO->transform().SetLocalScale({s, s, s});

@@ -39,6 +39,8 @@ public:
 
     // The offline spawn interval after `timeGame` seconds.
     static float IntervalAfter(float timeGame);
+    // The online spawn interval after the turn holder has counted `timeGame` seconds.
+    static float IntervalOnlineAfter(float timeGame);
 
 private:
     // Spawns into slot currentPosition when the interval has passed and it is free.

@@ -30,6 +30,7 @@ void RawPeer::Send(std::span<const uint8_t> bytes, uint8_t channel) {
 }
 
 void RawPeer::Service() {
+    if (paused) return;
     ENetEvent event;
     while (enet_host_service(host, &event, 0) > 0) {
         if (event.type == ENET_EVENT_TYPE_CONNECT) connected = true;

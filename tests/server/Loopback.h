@@ -28,6 +28,7 @@ public:
     }
     void Service();
 
+    bool paused = false;  // a peer that stops reading (and so acknowledging) or has vanished
     bool connected = false;
     bool disconnected = false;
     uint32_t disconnectData = 0;
@@ -50,7 +51,7 @@ private:
 
 class Loopback : public NetTestBed {
 public:
-    explicit Loopback(server::ServerSettings settings = {});
+    explicit Loopback(server::ServerSettings settings = server::ServerSettings{}.ForLoopback());
 
     RawPeer& AddRawPeer(uint32_t connectData = protocol::kProtocolVersion);
     // A raw peer that completed the handshake and joined a random room by `key`.

@@ -101,17 +101,6 @@ TEST_F(CheckedRoom, GarbageAndTruncatedPacketsLeaveTheServerAndTheRoomIntact) {
     EXPECT_EQ(b.events.front(), "left 3");
 }
 
-TEST_F(CheckedRoom, APeerThatFloodsIsDisconnected) {
-    server::ServerSettings limits;
-    for (int i = 0; i < 4 * limits.maxMessagesPerSecond; ++i) raw.SendMessage(Rpc{gun, "SyncScore", false, {}});
-    ASSERT_TRUE(loop.PumpUntil([&] { return raw.disconnected; }));
-    EXPECT_EQ(raw.disconnectData, static_cast<uint32_t>(DisconnectCause::KickedFlooding));
-    EXPECT_GE(loop.Server().Logic().Stats().rateDropped, static_cast<uint64_t>(limits.floodDropsToKick));
-    ASSERT_TRUE(loop.PumpUntil([&] { return !b.Events("left").empty(); }));
-    EXPECT_LT(b.Events("rpc").size(), static_cast<size_t>(4 * limits.maxMessagesPerSecond));
-    EXPECT_TRUE(b.net.InRoom());
-}
-
 TEST(ServerChecksTest, PacketsBeforeTheHandshakeAreMalformed) {
     Loopback loop;
     RawPeer& raw = loop.AddRawPeer();

@@ -4,13 +4,24 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/App.h"
+#include "engine/core/AudioSource.h"
+#include "engine/core/GameObject.h"
 #include "tests/engine/ads/StepUntil.h"
 
 namespace vh {
 namespace {
 
+// Counts its updates and keeps the pause notices it hears.
+class Watcher : public Component {
+public:
+    void Update() override { ++updates; }
+    void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+    int updates = 0;
+    std::vector<bool> pauses;
+};
 
 // An App with the engine's ad system and a scene to run frames in.
 class AdSystemTest : public testing::Test {
@@ -19,7 +30,13 @@ protected:
         auto system = std::make_unique<AdSystem>();
         ads = system.get();
         app.Install(std::move(system));
-        app.RegisterScene("Empty", [](Scene&) {});
+        app.RegisterScene("Empty", [](Scene& scene) {
+            GameObject& object = scene.CreateObject("Watched");
+            object.AddComponent<Watcher>();
+            auto clip = std::make_shared<AudioClip>();
+            clip->samples.assign(44100 * 60, 0.0f);
+            object.AddComponent<AudioSource>().clip = clip;
+        });
         app.LoadScene("Empty");
     }
 
@@ -48,7 +65,7 @@ protected:
 };
 
 TEST_F(AdSystemTest, ByDefaultTheBuiltInNetworkServesAndAShownVideoCompletesByItself) {
-    EXPECT_EQ(AdSystem::Of(app), ads);
+    EXPECT_EQ(app.FindService<AdSystem>(), ads);
     ASSERT_NE(ads->LocalNetwork(), nullptr);
     RewardBasedVideoAd& video = LoadedVideo();
     bool rewarded = false, closed = false;
@@ -89,6 +106,38 @@ TEST_F(AdSystemTest, TheVideoCountdownRunsOnUnscaledTimeWhileTheGameIsPaused) {
     app.StepSeconds(1.0f);
     EXPECT_NEAR(ads->LocalNetwork()->Presentation().secondsLeft, 1.0f, 0.05f);
     EXPECT_TRUE(StepUntil([&] { return rewarded; }));
+}
+
+// The video takes the screen as another app would: the game's clocks, updates and sounds stand
+// still under it, and the App hears the pause and the resume once each.
+TEST_F(AdSystemTest, AFullScreenAdPausesTheAppUntilItCloses) {
+    UseInstantNetwork();
+    RewardBasedVideoAd& video = LoadedVideo();
+    Scene& scene = *app.activeScene();
+    Watcher& watcher = *scene.Find("Watched")->GetComponent<Watcher>();
+    AudioSource& source = *scene.Find("Watched")->GetComponent<AudioSource>();
+    source.Play();
+    app.StepFrames(10);
+
+    video.Show();
+    app.Step();
+    ASSERT_TRUE(app.paused());
+    const int updates = watcher.updates;
+    const double time = app.time.time, unscaled = app.time.unscaledTime;
+    const float played = source.playbackTime();
+    app.StepFrames(60);
+    EXPECT_EQ(watcher.updates, updates);
+    EXPECT_EQ(app.time.time, time);
+    EXPECT_EQ(app.time.unscaledTime, unscaled);
+    EXPECT_EQ(source.playbackTime(), played);
+
+    ads->LocalNetwork()->CloseShowing();
+    app.StepFrames(2);
+    EXPECT_FALSE(app.paused());
+    EXPECT_GT(watcher.updates, updates);
+    EXPECT_GT(app.time.time, time);
+    EXPECT_GT(source.playbackTime(), played);
+    EXPECT_EQ(watcher.pauses, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

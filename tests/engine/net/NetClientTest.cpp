@@ -165,7 +165,7 @@ TEST(RoomCacheTest, ALateJoinerReceivesSpawnsAndKeptCallsInTheirOrder) {
     EXPECT_EQ(b.net.OwnerOf(road), kRoomOwner);
 }
 
-TEST(RoomCacheTest, ALeavingPlayersObjectsVanishAndItsKeptCallsAreNotReplayedWhileRoomObjectsStay) {
+TEST(RoomCacheTest, ALeavingPlayersObjectsVanishWithTheirCallsWhileRoomObjectsStayWithTheCallsKeptForThem) {
     NetTestBed loop;
     NetTestBed::Client& a = loop.Creator("leave", 4);
     NetTestBed::Client& b = loop.Joiner("leave", 4);
@@ -187,16 +187,20 @@ TEST(RoomCacheTest, ALeavingPlayersObjectsVanishAndItsKeptCallsAreNotReplayedWhi
     ASSERT_TRUE(loop.PumpUntil([&] { return !c.Events("spawn").empty(); }));
     loop.Settle();
     EXPECT_EQ(c.Events("spawn"), Events{"spawn 1000 Road"});
-    EXPECT_TRUE(c.Events("rpc").empty());
+    EXPECT_EQ(c.Events("rpc"), Events{"rpc 1000 SetPosition 0 1 2 1000"}) << "B's call to the road stays with the road";
 
-    // The master leaves too: the room object stays, now driven by the new master.
+    // The master places the room object and leaves: it stays where it was put, now driven by
+    // the new master.
+    a.net.Rpc(road, "SetPosition", {3.0f, 4.0f, 5.0f, road}, true);
+    ASSERT_TRUE(loop.PumpUntil([&] { return c.Events("rpc").size() == 2; }));
     a.net.Disconnect();
     ASSERT_TRUE(loop.PumpUntil([&] { return c.net.IsMasterClient(); }));
     EXPECT_TRUE(c.Events("destroy").empty());
     EXPECT_TRUE(c.net.IsWriter(road));
     NetTestBed::Client& d = loop.Joiner("leave", 4);
-    ASSERT_TRUE(loop.PumpUntil([&] { return !d.Events("spawn").empty(); }));
+    ASSERT_TRUE(loop.PumpUntil([&] { return d.Events("rpc").size() == 2; }));
     EXPECT_EQ(d.Events("spawn"), Events{"spawn 1000 Road"});
+    EXPECT_EQ(d.Events("rpc"), (Events{"rpc 1000 SetPosition 0 1 2 1000", "rpc 1000 SetPosition 3 4 5 1000"}));
 }
 
 TEST(RoomCacheTest, ADestroyedObjectLeavesTheCacheWithItsKeptCalls) {

@@ -15,7 +15,9 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
+#include <random>
 #include <variant>
 #include <vector>
 
@@ -201,6 +203,73 @@ TEST_F(ProfileStoreTest, WritesSurviveTheProcessBeingKilledRightAfterThem) {
     EXPECT_TRUE(fs::exists(path + "-wal"));
     auto store = OpenClean(path);
     ExpectReads(*store, {{"Coin", 130}, {"BestDistance1", 0, 40.5f}, {"NamePlayer", 0, 0, "Ana"}});
+}
+
+// Write number i of the burst writer: a key of 16 per kind, the kind turning with i.
+Write BurstWrite(int i) {
+    std::string slot = std::to_string(i / 3 % 16);
+    switch (i % 3) {
+        case 0: return {"Int" + slot, i};
+        case 1: return {"Float" + slot, static_cast<float>(i)};
+        default: return {"Text" + slot, "value " + std::to_string(i)};
+    }
+}
+
+Written Stored(const ProfileStore& store, const Write& w) {
+    if (std::holds_alternative<int>(w.value)) return store.GetInt(w.key);
+    if (std::holds_alternative<float>(w.value)) return store.GetFloat(w.key);
+    return store.GetString(w.key);
+}
+
+TEST_F(ProfileStoreTest, KilledAtRandomPointsOfWriteBurstsTheProfileKeepsEveryWriteThatReturned) {
+    const std::string path = File();
+    std::mt19937 random(16);
+    std::map<std::string, Write> lastReturned;  // by key: the last write that returned
+    int next = 0;                               // the next write's number
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE("kill " + std::to_string(round));
+        int acks[2];
+        ASSERT_EQ(pipe(acks), 0);
+        pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            // Writes without end, telling each write's number once it has returned.
+            close(acks[0]);
+            auto store = ProfileStore::Open(path);
+            for (int i = next;; ++i) {
+                Apply(*store, BurstWrite(i));
+                if (write(acks[1], &i, sizeof i) != sizeof i) _exit(1);
+            }
+        }
+        close(acks[1]);
+        // Kill somewhere in the burst: after a random count of returned writes, while the child
+        // is on its way through the next ones.
+        const int killAfter = std::uniform_int_distribution<int>(0, 120)(random);
+        int returned = next - 1, seen = 0, number = 0;
+        while (seen < killAfter && read(acks[0], &number, sizeof number) == sizeof number) returned = number, ++seen;
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
+        // Every write that returned before the kill has told so by now.
+        while (read(acks[0], &number, sizeof number) == sizeof number) returned = number;
+        close(acks[0]);
+        for (int i = next; i <= returned; ++i) {
+            Write w = BurstWrite(i);
+            lastReturned.insert_or_assign(w.key, w);
+        }
+        next = returned + 1;
+
+        // The file opens as a sound profile holding every returned write; only the write under
+        // way at the kill may or may not have landed.
+        auto store = OpenClean(path);
+        const Write inFlight = BurstWrite(next);
+        bool landed = Stored(*store, inFlight) == inFlight.value;
+        for (const auto& [key, w] : lastReturned)
+            if (!(landed && key == inFlight.key)) ASSERT_EQ(Stored(*store, w), w.value) << key;
+        if (landed) lastReturned.insert_or_assign(inFlight.key, inFlight), ++next;
+    }
+    EXPECT_GT(next, 100) << "the writers got some way";
 }
 
 TEST_F(ProfileStoreTest, AFailedWriteKeepsTheValueForThisRunAndSaysSo) {

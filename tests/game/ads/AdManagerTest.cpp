@@ -35,7 +35,7 @@ protected:
         settings.autoComplete = false;
         auto local = std::make_shared<LocalAdNetwork>(settings);
         network = local.get();
-        AdSystem::Of(app)->SetService(local);
+        app.FindService<AdSystem>()->SetService(local);
         app.clock.Set(10, 20, 5);
         app.RegisterScene("AdsOnly", [](Scene& s) { AddAdManager(s); });
     }
@@ -229,23 +229,25 @@ TEST_F(AdManagerTest, AShownAdIsUsedUpAndEveryShowIsRefusedUntilTheNextLoad) {
     }
 }
 
-TEST_F(AdManagerTest, ASkinTryStartsASecondAfterTheRewardAndTheRewardFlagLastsUntilTheVideoCloses) {
+// The game is paused under the video, so the reward's second of play begins when it closes.
+TEST_F(AdManagerTest, ASkinTryStartsASecondAfterTheRewardedVideoClosesAndTheRewardFlagLastsUntilThen) {
     Load("AdsOnly");
     ShowVideoForATryOf(7);
     // The countdown runs with the frames; at its end the video pays and waits to be closed.
     ASSERT_TRUE(StepUntil([&] { return IsOk(Keys::SuccessLoadAds); }));
     EXPECT_TRUE(network->Presentation().rewardEarned);
-    const int rewardedAt = app.clock.SecondsOfDay();
-
-    ASSERT_TRUE(StepUntil([&] { return store().GetInt(Keys::TimeIDTry(7)) != -1; }));
-    EXPECT_GE(store().GetInt(Keys::TimeIDTry(7)), rewardedAt + 1);
-    EXPECT_LE(store().GetInt(Keys::TimeIDTry(7)), app.clock.SecondsOfDay());
-    // A new video is asked for at once, so the next try can follow.
-    ASSERT_TRUE(StepUntil([&] { return IsOk(Keys::RequestRewardAds); }));
-
+    Seconds(2);
+    EXPECT_EQ(store().GetInt(Keys::TimeIDTry(7)), -1);
     EXPECT_TRUE(IsOk(Keys::SuccessLoadAds));
+
     CloseAndSettle();
     EXPECT_EQ(store().GetString(Keys::SuccessLoadAds), "");
+    const int closedAt = app.clock.SecondsOfDay();
+    ASSERT_TRUE(StepUntil([&] { return store().GetInt(Keys::TimeIDTry(7)) != -1; }));
+    EXPECT_GE(store().GetInt(Keys::TimeIDTry(7)), closedAt + 1);
+    EXPECT_LE(store().GetInt(Keys::TimeIDTry(7)), app.clock.SecondsOfDay());
+    // A new video is asked for at once, so the next try can follow.
+    EXPECT_TRUE(StepUntil([&] { return IsOk(Keys::RequestRewardAds); }));
 }
 
 TEST_F(AdManagerTest, InTheMenuATryStartsForTheSkinShownWhenItIsGrantedNotWhenItWasAskedFor) {
@@ -260,7 +262,9 @@ TEST_F(AdManagerTest, InTheMenuATryStartsForTheSkinShownWhenItIsGrantedNotWhenIt
     ASSERT_TRUE(Click("ButtonTry"));
     ASSERT_EQ(network->Presentation().showing, ShowingAd::RewardedVideo);
     network->CompleteShowing();
-    // Within the second before the reward is paid, the player swipes on to the next skin.
+    // The game hears the video close and resumes; within the second before the reward is paid,
+    // the player swipes on to the next skin.
+    app.Step();
     app.input.PressPointer({640, 400});
     app.Step();
     app.input.MovePointer({680, 400});

@@ -41,17 +41,19 @@ TEST_F(PauseFlowTest, TheEndOfARunPausesNothing) {
     EXPECT_TRUE(IsActive("endGamePanel"));
 }
 
-TEST_F(PauseFlowTest, RestartReloadsTheSceneAndKeepsTheTimeScale) {
+TEST_F(PauseFlowTest, RestartFromThePausePanelStartsARunningGame) {
     Play(GameType::Survival);
     GameManager* before = &Manager();
     Back();
+    ASSERT_EQ(app.time.timeScale, 0.0f);
     ASSERT_TRUE(Click("RestartGame"));
     Frames(1);
     EXPECT_EQ(scene().name(), "Gameplay3");
     EXPECT_NE(&Manager(), before);
     EXPECT_FALSE(IsActive("pauseGamePanel"));
-    EXPECT_EQ(app.time.timeScale, 0.0f) << "time stays stopped until resumed";
-    EXPECT_TRUE(Gun().isStop);
+    EXPECT_EQ(app.time.timeScale, 1.0f);
+    Tap();
+    EXPECT_FALSE(Gun().isStop) << "the restarted gun takes a tap";
 }
 
 TEST_F(PauseFlowTest, AfterAWinTheNextLevelButtonPlaysTheNextLevel) {

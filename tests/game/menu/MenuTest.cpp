@@ -113,13 +113,13 @@ TEST_F(MenuTest, GameTypeCyclesThroughTheFourTypesBackToShoot) {
     EXPECT_EQ(menu().numberTypeGame3->text, "1");
 }
 
-TEST_F(MenuTest, AStoredTypeOutsideTheFourLeavesTheAuthoredTexts) {
+TEST_F(MenuTest, AStoredTypeOutsideTheFourReadsAsTheFirst) {
     store().SetInt(Keys::TypeGame, 7);
     Load("Menu");
-    EXPECT_EQ(TextOf("nameTypeGame1"), "");
-    Click("ChangeTypeGame");
-    EXPECT_EQ(store().GetInt(Keys::TypeGame), 0);
     EXPECT_EQ(TextOf("nameTypeGame1"), "SHOOT");
+    Click("ChangeTypeGame");
+    EXPECT_EQ(store().GetInt(Keys::TypeGame), 1);
+    EXPECT_EQ(TextOf("nameTypeGame1"), "RACING 1");
 }
 
 // A menu with skin 1 (price 1000, not owned) in the carousel.
@@ -221,26 +221,39 @@ TEST_F(MenuSkinTest, CountdownShowsMinutesAndTwoDigitSeconds) {
     }
 }
 
-TEST_F(MenuSkinTest, ANeverTriedSkinCountsAsATryStartedAtMidnight) {
+TEST_F(MenuSkinTest, ANeverTriedSkinHasNoTryRunningJustAfterMidnight) {
     store().SetInt(Keys::MainIDSkin, 2);
     app.clock.Set(0, 9, 0);
     Load("Menu");
-    EXPECT_EQ(TryLabel(), "1:00");
-    EXPECT_TRUE(IsActive("PanelModeGames"));
-
-    app.clock.Set(0, 10, 0);
+    store().SetString(Keys::RequestRewardAds, "OK");  // a rewarded video has loaded
     Frames(1);
-    EXPECT_EQ(store().GetInt("TimeIDTry2"), -1);
+    EXPECT_EQ(TryLabel(), "TRY");
+    EXPECT_TRUE(menu().buttonTry->interactable);
     EXPECT_TRUE(IsActive("ButtonBuy"));
+    EXPECT_FALSE(IsActive("PanelModeGames"));
 }
 
-TEST_F(MenuSkinTest, ATrySpanningMidnightEndsAtTheFirstCheckAfterIt) {
+TEST_F(MenuSkinTest, ATrysAgeRunsOnAcrossMidnightAndNeverGrowsWhenTheClockGoesBack) {
+    struct Case {
+        const char* what;
+        int started;  // second of the day
+        int now;
+        const char* label;  // "TRY" once the try has ended
+    };
     store().SetInt(Keys::MainIDSkin, 1);
-    store().SetInt("TimeIDTry1", 23 * 3600 + 59 * 60);
-    app.clock.Set(0, 1, 0);
-    Load("Menu");
-    EXPECT_EQ(store().GetInt("TimeIDTry1"), -1);
-    EXPECT_EQ(TryLabel(), "TRY");
+    for (Case c : {Case{"two minutes, across midnight", 23 * 3600 + 59 * 60, 60, "8:00"},
+                   Case{"ten minutes, across midnight", 23 * 3600 + 59 * 60, 9 * 60, "TRY"},
+                   Case{"begun at the day's last second", 86399, 0, "9:59"},
+                   Case{"the clock set back five minutes", 12 * 3600, 12 * 3600 - 300, "TRY"},
+                   Case{"the clock set back one second", 12 * 3600, 12 * 3600 - 1, "TRY"}}) {
+        SCOPED_TRACE(c.what);
+        store().SetInt("TimeIDTry1", c.started);
+        app.clock.Set(c.now / 3600, c.now / 60 % 60, c.now % 60);
+        Load("Menu");
+        EXPECT_EQ(TryLabel(), c.label);
+        EXPECT_EQ(IsActive("PanelModeGames"), std::string(c.label) != "TRY");
+        EXPECT_EQ(store().GetInt("TimeIDTry1"), std::string(c.label) == "TRY" ? -1 : c.started);
+    }
 }
 
 TEST_F(MenuTest, BackKeyOpensTheExitPanelOnce) {
@@ -331,7 +344,6 @@ TEST_F(MenuTest, EnteringAnEndlessRunFadesOutThenLoadsTheTypesScene) {
 }
 
 TEST_F(MenuTest, EnteringOnlineStoresTheRoomSizeAndLoadsTheOnlineScene) {
-    app.RegisterScene("Gameplay2Multiplayer", [](Scene&) {});
     store().SetInt(Keys::TypeGame, 1);
     Load("Menu");
     Click("PanelModeGames");
@@ -339,18 +351,6 @@ TEST_F(MenuTest, EnteringOnlineStoresTheRoomSizeAndLoadsTheOnlineScene) {
     EXPECT_EQ(store().GetInt(Keys::SizeRoom), 4);
     Seconds(1.2f);
     EXPECT_EQ(scene().name(), "Gameplay2Multiplayer");
-}
-
-TEST_F(MenuTest, EnteringOnlineWithoutTheOnlineScenesIsRefusedAndTheMenuStaysUsable) {
-    store().SetInt(Keys::TypeGame, 1);
-    Load("Menu");
-    Click("PanelModeGames");
-    Click("EnterGameplayOnline4");
-    Seconds(1.2f);
-    EXPECT_EQ(store().GetInt(Keys::SizeRoom), 0);
-    EXPECT_TRUE(app.log.Contains("Gameplay2Multiplayer"));
-    EXPECT_EQ(scene().name(), "Menu");
-    EXPECT_FALSE(IsActive("bgTranstation"));
 }
 
 }  // namespace

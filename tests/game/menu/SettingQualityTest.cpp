@@ -72,15 +72,17 @@ TEST_F(SettingQualityTest, TheStoredLevelIsAppliedWhenTheMenuStarts) {
     EXPECT_FALSE(LayerOn());
 }
 
-TEST_F(SettingQualityTest, ALevelAboveTheListTurnsTheLayerOnAndLeavesTheVolume) {
-    store().SetString(Keys::FirstQualityGraphic, "OK");
-    store().SetInt(Keys::QualityGraphic, 7);
-    OpenSettings();
-    EXPECT_TRUE(LayerOn());
-    EXPECT_EQ(Effects(), (std::array<bool, 4>{true, true, true, true}));
-    Click("SetQualityGraphic");
-    EXPECT_EQ(store().GetInt(Keys::QualityGraphic), 0);
-    EXPECT_FALSE(LayerOn());
+TEST_F(SettingQualityTest, AStoredLevelOutsideTheListReadsAsTheDefault) {
+    for (int stored : {7, -1}) {
+        SCOPED_TRACE(stored);
+        store().SetString(Keys::FirstQualityGraphic, "OK");
+        store().SetInt(Keys::QualityGraphic, stored);
+        OpenSettings();
+        EXPECT_TRUE(LayerOn());
+        EXPECT_EQ(Effects(), (std::array<bool, 4>{false, false, false, false}));
+        Click("SetQualityGraphic");
+        EXPECT_EQ(store().GetInt(Keys::QualityGraphic), 4);
+    }
 }
 
 TEST_F(SettingQualityTest, SoundButtonsMuteAndRestoreTheSurvivingSoundManager) {

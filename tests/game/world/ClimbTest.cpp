@@ -6,6 +6,7 @@
 #include "game/foundation/GameType.h"
 #include "game/world/ParentBullet.h"
 #include "game/world/SpawnBullet.h"
+#include "tests/game/support/Seen.h"
 #include "tests/game/world/WorldFixture.h"
 
 namespace vh::test {
@@ -28,18 +29,18 @@ protected:
     }
     // Lifts the gun to a climbed distance and lets the spawner catch up; the groups laid then.
     std::vector<ParentBullet*> GroupsLaidAt(float distance) {
-        std::set<ParentBullet*> before;
-        for (ParentBullet* g : Groups()) before.insert(g);
+        Seen<ParentBullet> before;
+        for (ParentBullet* g : Groups()) before.Insert(g);
         Vector3 start = Gun().firstPosition;
         PlaceGun({start.x, start.y + distance, start.z});
         Spawner().lastPosition.y = start.y + distance - 8;  // the stack goes on from below the gun
         app.Step();  // the gun measures its new distance
-        for (ParentBullet* g : Groups()) before.insert(g);  // laid with the old level
+        for (ParentBullet* g : Groups()) before.Insert(g);  // laid with the old level
         // One group per frame until the top is 4.5 units above the gun again.
         for (int i = 0; i < 400 && Spawner().lastPosition.y - Gun().transform().position().y < 4.5f; ++i) app.Step();
         std::vector<ParentBullet*> laid;
         for (ParentBullet* g : Groups())
-            if (!before.count(g)) laid.push_back(g);
+            if (!before.Contains(g)) laid.push_back(g);
         return laid;
     }
 };

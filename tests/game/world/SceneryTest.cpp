@@ -121,13 +121,14 @@ TEST_F(SceneryTest, LightFollowsTheGunItWasPlacedUnderAndOutlivesIt) {
 }
 
 TEST_F(SceneryTest, EffectRemovesItselfAfterItsSeconds) {
-    // Built as a template is: its lifetime is set before it wakes.
-    ++scene().buildDepth;
-    GameObject& effect = scene().CreateObject("Effect");
-    effect.AddComponent<AutoDestroy>().seconds = 0.5f;
-    --scene().buildDepth;
-    scene().Awaken(effect);
-    Ref<GameObject> ref(effect);
+    // Its lifetime is set by the template, before it wakes.
+    app.RegisterTemplate("Effect", [](Scene& s) -> GameObject& {
+        GameObject& effect = s.CreateObject("Effect");
+        effect.AddComponent<AutoDestroy>().seconds = 0.5f;
+        return effect;
+    });
+    Ref<GameObject> ref = scene().Instantiate("Effect");
+    ASSERT_TRUE(ref);
     Seconds(0.45f);
     EXPECT_TRUE(ref);
     Seconds(0.1f);

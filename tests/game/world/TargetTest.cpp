@@ -1,6 +1,5 @@
 // The shooting game type: targets that come into free slots at a shortening interval, slide in
 // hidden and then visible, fire once, and are shot; the end zone an enemy shot must not reach.
-#include <set>
 #include <vector>
 
 #include "engine/core/Camera.h"
@@ -9,6 +8,7 @@
 #include "game/world/Bullet.h"
 #include "game/world/Enemy.h"
 #include "game/world/SpawnEnemy.h"
+#include "tests/game/support/Seen.h"
 #include "tests/game/world/WorldFixture.h"
 
 namespace vh::test {
@@ -105,7 +105,7 @@ TEST_F(TargetTest, TargetHidesSlidesInAndFiresOnceTwoSecondsAfterStopping) {
     EXPECT_EQ(target.transform().position(), stop + entry);
 
     float stoppedAt = -1, firedAt = -1;
-    std::set<Bullet*> shots;
+    Seen<Bullet> shots;
     for (float t = 0; t < 4; t += app.options.frameTime) {
         bool shown = target.listMeshRenderer.front()->enabled();
         EXPECT_EQ(shown, target.time > 0.4f) << target.time;
@@ -115,7 +115,7 @@ TEST_F(TargetTest, TargetHidesSlidesInAndFiresOnceTwoSecondsAfterStopping) {
             EXPECT_GT(Vector3::Dot(target.transform().forward(), away), 0.999f);
         }
         if (stoppedAt < 0 && !target.isMoveFirstTime) stoppedAt = target.time;
-        for (Bullet* b : EnemyShots()) shots.insert(b);
+        for (Bullet* b : EnemyShots()) shots.Insert(b);
         if (firedAt < 0 && !shots.empty()) firedAt = target.time;
         app.Step();
     }
