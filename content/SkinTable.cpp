@@ -95,8 +95,9 @@ constexpr std::array<SkinLook, kSkinCount> kSkins = {{
 }};
 
 // The road race starts where the camera's follow window begins (its z bound of 26.33 lies behind
-// the gun); the climb stands in the climbing spawner's column at x = -39.86. The physics types
-// draw the gun larger than the showroom does, so that it reads at a glance in a wide view.
+// the gun); the climb stands in the climbing spawner's column at x = -39.86. The road race and
+// the survival arena draw the gun larger than the showroom does, so that it reads at a glance in
+// their wide views.
 constexpr std::array<GunTuning, 4> kTunings = {{
     // SHOOT: the gun stands still and only turns; the camera looks past it along +x.
     {.mass = 1, .drag = 0, .angularDrag = 0.05f, .maxAngularVelocity = 7, .force = 0, .kinematic = true,
@@ -109,12 +110,12 @@ constexpr std::array<GunTuning, 4> kTunings = {{
      .scale = 1.7f},
     // SURVIVAL: lifted straight up and nudged along z; the camera watches the y-z plane from -x.
     {.mass = 1.6f, .drag = 0.3f, .angularDrag = 0.8f, .maxAngularVelocity = 5.0f, .force = 0, .kinematic = false,
-     .startPosition = {0, 3.0f, 0}, .startRotation = {0, 0, 0}, .cameraOffset = {-7.5f, 0.8f, 0}, .scale = 1.8f},
+     .startPosition = {0, 3.0f, 0}, .startRotation = {0, 0, 0}, .cameraOffset = {-7.5f, 0.8f, 0}, .scale = 2.0f},
     // RACING 2: the muzzle points down and a little toward -z, so each kick climbs and spins the
     // gun about z; the camera looks along -z from z = 19.8.
     {.mass = 1, .drag = 0.4f, .angularDrag = 8, .maxAngularVelocity = 52, .force = 175, .kinematic = false,
      .startPosition = {-39.86f, 1.0f, 11.5f}, .startRotation = {70, 0, 0}, .cameraOffset = {0, 1.5f, 8.3f},
-     .leftZ = 11.0f, .rightZ = 12.0f, .scale = 1.5f},
+     .leftZ = 11.0f, .rightZ = 12.0f},
 }};
 
 // One visible piece of a gun model, placed in the model frame.

@@ -100,7 +100,9 @@ GameObject& BuildAttacker(Scene& scene, int number, const AttackerKind& kind) {
     spot.transform().LookAt(root.transform().position());
     AddLight(spot, Light::Type::Spot, kind.color * 0.5f + Vector3{0.5f, 0.5f, 0.5f}, 2.2f, 8, 40).cullingMask = 0;
 
-    root.AddComponent<EnemyGameplay3>().force = kind.force;
+    // A larger body turns less for the same kick: the recoil grows with it, so that each shot
+    // still spins it by about the table's rate.
+    root.AddComponent<EnemyGameplay3>().force = kind.force * kAttackerScale * kAttackerScale;
     return root;
 }
 

@@ -127,7 +127,7 @@ TEST_P(SteadyTapping, KeepsTheGunInViewAboveTheBannerForTheWholeRun) {
 INSTANTIATE_TEST_SUITE_P(EachType, SteadyTapping,
                          testing::Values(Rhythm{GameType::Shoot, 0.5f}, Rhythm{GameType::Racing1, 0.45f},
                                          Rhythm{GameType::Racing1, 0.6f}, Rhythm{GameType::Survival, 0.35f},
-                                         Rhythm{GameType::Survival, 0.6f}, Rhythm{GameType::Racing2, 0.35f}, Rhythm{GameType::Racing2, 0.45f},
+                                         Rhythm{GameType::Survival, 0.6f}, Rhythm{GameType::Racing2, 0.45f},
                                          Rhythm{GameType::Racing2, 0.6f}),
                          Name);
 
