@@ -1,7 +1,9 @@
 // vornhelm: the game. Headless with --headless (or when no display is found), in a window
 // otherwise; a script, the bots and the options drive it for tests, demos and benchmarks.
 #include <CLI/CLI.hpp>
+#include <fmt/core.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -10,6 +12,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/EmbeddedServerStarter.h"
@@ -47,7 +50,7 @@ struct Options {
 };
 
 int Fail(const std::string& line, int status = 2) {
-    std::cerr << "vornhelm: " << line << std::endl;
+    fmt::print(stderr, "vornhelm: {}\n", line);
     return status;
 }
 
@@ -116,9 +119,11 @@ int main(int argc, char** argv) {
     appOptions.seed = o.seed;
     appOptions.frameTime = 1.0f / static_cast<float>(o.fps);
     appOptions.profilePath = o.profile.empty() ? vh::ProfileStore::DefaultPath() : o.profile;
+    // Warnings and errors reach the player's terminal; the rest only when asked for.
+    appOptions.log = [verbose = o.verbose](vh::LogLevel level, std::string_view line) {
+        if (verbose || level != vh::LogLevel::Info) fmt::print(stderr, "vornhelm: {}: {}\n", vh::ToString(level), line);
+    };
     vh::App app(appOptions);
-    app.log.echo = o.verbose;
-    for (const std::string& line : app.log.Lines()) std::cerr << "vornhelm: " << line << std::endl;
     app.SetService(std::make_shared<vh::BuildSettings>(*settings));
     if (clock) app.clock.Set((*clock)[0], (*clock)[1], (*clock)[2]);
     vh::InstallEngine(app);
@@ -134,6 +139,7 @@ int main(int argc, char** argv) {
 
     vh::ScriptRunner runner(app, std::cout);
     vh::AddGamePrinters(runner);
+    vh::AddGameCommands(runner, app);
     runner.setBot = [bots](bool on) { bots->on = on; };
     if (!o.script.empty()) {
         runner.Load(o.script == "-" ? std::cin : *scriptStream);
@@ -150,9 +156,8 @@ int main(int argc, char** argv) {
         std::string error;
         window = vh::WindowRun::Open(app, windowOptions, error);
         if (!window) {
-            std::cerr << "vornhelm: " << error << std::endl
-                      << "vornhelm: to play without a window: ./run --headless (add --bot to watch the bots play)"
-                      << std::endl;
+            fmt::print(stderr, "vornhelm: {}\nvornhelm: to play without a window: ./run --headless (add --bot to "
+                               "watch the bots play)\n", error);
             return vh::kNoDisplayExitCode;
         }
         // In a window the player closes the ads; a script plays them as it does headless.
@@ -172,10 +177,27 @@ int main(int argc, char** argv) {
         return Fail("--screenshot needs a window; leave out --headless");
     }
 
+    // Headless frames run as fast as they can, except while connected to a room server: the room
+    // runs in real time, so a connected client keeps its frames to the wall clock.
+    auto nextFrameAt = std::chrono::steady_clock::now();
+    auto headlessStep = [&app, &nextFrameAt] {
+        app.Step();
+        auto now = std::chrono::steady_clock::now();
+        if (app.Service<vh::NetService>().client().State() == vh::ConnectionState::Disconnected) {
+            nextFrameAt = now;
+            return;
+        }
+        nextFrameAt += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(app.options.frameTime));
+        if (nextFrameAt > now) std::this_thread::sleep_until(nextFrameAt);
+        else if (now - nextFrameAt > std::chrono::milliseconds(250)) nextFrameAt = now;  // fell behind: no catching up
+    };
+    if (!window) runner.stepFrame = headlessStep;
+
     app.LoadScene(o.scene.empty() ? app.SceneName(0) : o.scene);
     auto frame = [&] {
         if (window) return window->Frame();
-        app.Step();
+        headlessStep();
         return !app.quitRequested;
     };
 

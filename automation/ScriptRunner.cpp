@@ -1,10 +1,9 @@
 #include "automation/ScriptRunner.h"
 
-#include <charconv>
-#include <cmath>
 #include <limits>
 #include <optional>
-#include <sstream>
+
+#include <fmt/core.h>
 
 #include "engine/core/App.h"
 #include "engine/core/Camera.h"
@@ -18,25 +17,8 @@ namespace {
 // The argument count of a command whose last argument is free text.
 constexpr size_t kAnyCount = std::numeric_limits<size_t>::max();
 
-std::optional<int> ParseInt(const std::string& s) {
-    int v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-    return v;
-}
-
-std::optional<float> ParseFloat(const std::string& s) {
-    char* end = nullptr;
-    float v = std::strtof(s.c_str(), &end);
-    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-std::string FormatFloat(float v) {
-    std::ostringstream o;
-    o << v;
-    return o.str();
-}
+// As a stream prints it: six significant digits.
+std::string FormatFloat(float v) { return fmt::format("{:g}", v); }
 
 ScriptStatus Fail(std::string message) { return ScriptStatus::Fail(std::move(message)); }
 
@@ -79,25 +61,7 @@ void ScriptRunner::AddPrinter(const std::string& subject, Printer printer) {
 }
 
 void ScriptRunner::Load(std::istream& in) {
-    std::string text;
-    int number = 0;
-    while (std::getline(in, text)) {
-        ++number;
-        if (size_t hash = text.find('#'); hash != std::string::npos) text.resize(hash);
-        std::istringstream words(text);
-        ScriptLine line{number, {}, {}};
-        for (std::string w; words >> w;) line.words.push_back(w);
-        if (line.words.empty()) continue;
-        // "type NAME TEXT": the text is everything after the name, spaces included.
-        if (line.words.size() >= 2) {
-            size_t at = text.find(line.words[1], text.find(line.words[0]) + line.words[0].size());
-            std::string rest = text.substr(at + line.words[1].size());
-            size_t start = rest.find_first_not_of(" \t");
-            size_t end = rest.find_last_not_of(" \t\r");
-            line.rest = start == std::string::npos ? "" : rest.substr(start, end - start + 1);
-        }
-        lines.push_back(std::move(line));
-    }
+    for (ScriptLine& line : ParseScript(in)) lines.push_back(std::move(line));
 }
 
 bool ScriptRunner::IsPrelude(const ScriptLine& line) const {
@@ -158,14 +122,14 @@ GameObject* FindActive(App& app, const std::string& name) {
 }  // namespace
 
 ScriptStatus ScriptRunner::Frames(const ScriptLine& line) {
-    std::optional<int> n = ParseInt(line.words[1]);
+    std::optional<int> n = ParseScriptInt(line.words[1]);
     if (!n || *n < 0) return Fail("frames N: N must be a whole number");
     StepFrames(*n);
     return ScriptStatus::Ok();
 }
 
 ScriptStatus ScriptRunner::Seconds(const ScriptLine& line) {
-    std::optional<float> s = ParseFloat(line.words[1]);
+    std::optional<float> s = ParseScriptFloat(line.words[1]);
     if (!s || *s < 0) return Fail("seconds S: S must be a number");
     StepFrames(static_cast<int>(std::lround(*s / app.options.frameTime)));
     return ScriptStatus::Ok();
@@ -176,7 +140,7 @@ ScriptStatus ScriptRunner::Until(const ScriptLine& line) {
     const auto& w = line.words;
     float limit = 10;
     if (w.size() == 3) {
-        std::optional<float> s = ParseFloat(w[2]);
+        std::optional<float> s = ParseScriptFloat(w[2]);
         if (!s || *s < 0) return Fail(w[0] + ": S must be a number");
         limit = *s;
     }
@@ -198,7 +162,7 @@ ScriptStatus ScriptRunner::Until(const ScriptLine& line) {
 // "tap X Y", "down X Y", "move X Y": the primary pointer at script coordinates.
 ScriptStatus ScriptRunner::Pointer(const ScriptLine& line) {
     const auto& w = line.words;
-    std::optional<float> x = ParseFloat(w[1]), y = ParseFloat(w[2]);
+    std::optional<float> x = ParseScriptFloat(w[1]), y = ParseScriptFloat(w[2]);
     if (!x || !y) return Fail("coordinates must be numbers");
     // Script coordinates (top-left origin, reference pixels) to screen pixels.
     Vector2 p{*x * app.screenWidth / 1280.0f, (720.0f - *y) * app.screenHeight / 720.0f};
@@ -294,11 +258,11 @@ ScriptStatus ScriptRunner::Set(const ScriptLine& line) {
     const std::string& key = w[3];
     if (w[1] != "store") return Fail("usage: set store int|float|string KEY VALUE");
     if (type == "int") {
-        std::optional<int> v = ParseInt(w[4]);
+        std::optional<int> v = ParseScriptInt(w[4]);
         if (!v) return Fail("set store int: VALUE must be a whole number");
         app.store().SetInt(key, *v);
     } else if (type == "float") {
-        std::optional<float> v = ParseFloat(w[4]);
+        std::optional<float> v = ParseScriptFloat(w[4]);
         if (!v) return Fail("set store float: VALUE must be a number");
         app.store().SetFloat(key, *v);
     } else if (type == "string") {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "automation/ScriptParse.h"
+
 namespace vh {
 
 class App;
@@ -29,13 +31,6 @@ struct ScriptStatus {
     bool ok() const { return error.empty(); }
     static ScriptStatus Ok() { return {}; }
     static ScriptStatus Fail(std::string message) { return {std::move(message)}; }
-};
-
-// One line of a script, split into words.
-struct ScriptLine {
-    int number = 0;                  // 1-based line number in the script
-    std::vector<std::string> words;  // the command and its arguments
-    std::string rest;                // the text after the command and its first argument (for "type")
 };
 
 class ScriptRunner {
@@ -74,12 +69,13 @@ public:
     std::function<void()> beforeQuit;
     // Takes a screenshot ("screenshot FILE"); absent when there is no window.
     std::function<bool(const std::string&)> screenshot;
+    // Runs `frames` frames through stepFrame, stopping early when the App quits.
+    void StepFrames(int frames);
 
 private:
     ScriptStatus Execute(const ScriptLine& line);
     bool RunLines(bool preludeOnly);
     bool IsPrelude(const ScriptLine& line) const;
-    void StepFrames(int frames);
     // Runs a player's action (a click, the end of an edit) as the canvas delivers one, within a
     // frame: a scene load it asks for then takes effect after the next frame instead of
     // destroying the scene under the running handler.

@@ -1,0 +1,23 @@
+// The build settings file: any text either loads or fails with a message naming the file.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "game/foundation/BuildSettings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // One file per fuzzing process, rewritten for each input.
+    static const std::string path = "/tmp/vornhelm-fuzz-settings-" + std::to_string(getpid()) + ".toml";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return 0;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    std::string error;
+    auto settings = vh::BuildSettings::Load(path, error);
+    if (!settings && error.rfind(path, 0) != 0) std::abort();  // a failure says which file
+    if (settings && settings->titles.size() != 20) std::abort();
+    return 0;
+}
