@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/EmbeddedServerStarter.h"
+#include "app/QuitOnSignal.h"
 #include "automation/Bots.h"
 #include "automation/Demo.h"
 #include "automation/GamePrinters.h"
@@ -121,11 +122,12 @@ int main(int argc, char** argv) {
     app.SetService(std::make_shared<vh::BuildSettings>(*settings));
     if (clock) app.clock.Set((*clock)[0], (*clock)[1], (*clock)[2]);
     vh::InstallEngine(app);
-    vh::NetService::Of(app).Configure(netSettings);
+    app.Service<vh::NetService>().Configure(netSettings);
     auto botSystem = std::make_unique<vh::BotSystem>();
     vh::BotSystem* bots = botSystem.get();
     bots->on = o.bot;
     app.Install(std::move(botSystem));
+    app.Install(std::make_unique<vh::QuitOnSignal>());
     vh::RegisterContent(app);
 
     if (!o.scene.empty() && app.SceneIndex(o.scene) < 0) return Fail("unknown scene '" + o.scene + "'");
@@ -154,7 +156,7 @@ int main(int argc, char** argv) {
             return vh::kNoDisplayExitCode;
         }
         // In a window the player closes the ads; a script plays them as it does headless.
-        if (o.script.empty()) vh::AdSystem::Of(app)->SetInteractive(true);
+        if (o.script.empty()) app.FindService<vh::AdSystem>()->SetInteractive(true);
         runner.stepFrame = [&window] { window->Frame(); };
         runner.screenshot = [&window](const std::string& path) {
             window->RequestScreenshot(path);

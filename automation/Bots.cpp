@@ -46,7 +46,8 @@ public:
         Ref<GameManager>& gm = GameManager::Instance();
         if (!gm || !gm->mainPlayer) return false;
         Player& p = *gm->mainPlayer;
-        if (p.statusPlayer != Player::StatusPlayer::Playing) return false;
+        // Online the controller may point at the player who holds the turn; the bot plays its own gun.
+        if (!p.isMainPlayer || p.statusPlayer != Player::StatusPlayer::Playing) return false;
         view.gun = &p;
         view.position = p.transform().position();
         double now = p.app().time.time;
@@ -85,7 +86,8 @@ class ShootBot : public Bot {
 public:
     void Think(Scene& scene) override {
         GunView view;
-        if (!watcher.Look(view)) return;
+        // Online the turn display tells whose turn it is; a tap out of turn does nothing.
+        if (!watcher.Look(view) || !view.gun->isYourTurn) return;
         double now = scene.app().time.time;
         if (now - lastTap < 0.25) return;
         for (GameObject* target : scene.FindGameObjectsWithTag("Enemy")) {
@@ -152,13 +154,16 @@ private:
         if (now - lastLook >= kLookEvery) {
             attackers.clear();
             for (EnemyGameplay3* attacker : scene.FindObjectsOfType<EnemyGameplay3>())
-                if (Shows(attacker->gameObject())) attackers.emplace_back(*attacker);
+                if (Shows(attacker->gameObject())) attackers.emplace_back(&attacker->transform());
+            // Online the other players' guns are the ones to hit.
+            for (Player* other : scene.FindObjectsOfType<Player>())
+                if (other != view.gun && Shows(other->gameObject())) attackers.emplace_back(&other->transform());
             lastLook = now;
         }
         Vector3 aim = view.recoil * -1.0f;
-        for (const Ref<EnemyGameplay3>& attacker : attackers) {
+        for (const Ref<Transform>& attacker : attackers) {
             if (!attacker) continue;
-            Vector3 toward = (attacker->transform().position() - view.position).Normalized();
+            Vector3 toward = (attacker->position() - view.position).Normalized();
             if (Vector3::Dot(aim, toward) > kAimCone) return true;
         }
         return false;
@@ -167,7 +172,7 @@ private:
     GunWatcher watcher;
     double lastTap = -1;
     float home = 0;
-    std::vector<Ref<EnemyGameplay3>> attackers;
+    std::vector<Ref<Transform>> attackers;
     double lastLook = -1;
 };
 
@@ -224,7 +229,7 @@ std::unique_ptr<Bot> MakeBot(GameType typeGame) {
 
 void BotSystem::SceneLoaded(Scene& scene) {
     auto gameplay = ParseGameplayScene(scene.name());
-    bot = gameplay && !gameplay->online ? MakeBot(gameplay->type) : nullptr;
+    bot = gameplay ? MakeBot(gameplay->type) : nullptr;
 }
 
 void BotSystem::EndFrame(Scene& scene) {

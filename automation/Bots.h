@@ -1,5 +1,5 @@
 #pragma once
-// Bots that play each game type offline as a player would: they read only what a player can see
+// Bots that play each game type, offline and online, as a player would: they read only what a player can see
 // (the positions of visible objects and the gun's pose) and act only through taps.
 #include <memory>
 
@@ -28,7 +28,7 @@ protected:
 // Makes the bot of a game type.
 std::unique_ptr<Bot> MakeBot(GameType typeGame);
 
-// Runs the right bot in every offline gameplay scene while it is on.
+// Runs the right bot in every gameplay scene while it is on.
 class BotSystem : public EngineSystem {
 public:
     bool on = false;

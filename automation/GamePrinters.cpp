@@ -79,7 +79,7 @@ void AddGamePrinters(ScriptRunner& runner) {
     });
     // The frame and what the ads are doing: the stored load flags and the full-screen ad on screen.
     runner.AddPrinter("ads", [](App& app, std::ostream& out) {
-        const AdSystem* ads = AdSystem::Of(app);
+        const AdSystem* ads = app.FindService<AdSystem>();
         const LocalAdNetwork* local = ads ? ads->LocalNetwork() : nullptr;
         out << "ads frame: " << app.time.frameCount << std::endl
             << "ads interstitial: " << app.store().GetString(Keys::RequestAds) << std::endl

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     vh::RegisterContent(app);
     app.store().SetInt(vh::Keys::TypeGame, vh::GameType::Racing2);
     app.store().SetString(vh::Keys::OfflineMode, vh::Keys::Endless);
-    app.LoadScene(vh::GameType::OfflineScene(vh::GameType::Racing2));
+    app.LoadScene(vh::OfflineScene(vh::GameType::Racing2));
     for (vh::DeathObject* hazard : app.activeScene()->FindObjectsOfType<vh::DeathObject>()) hazard->SetEnabled(false);
 
     const long total = static_cast<long>(minutes * 60 / app.options.frameTime);

@@ -1,22 +1,34 @@
 // The room server's relay against a bare ENet relay that forwards the same packets between the
-// two clients of each pair without any room logic, both on loopback in the same run: delivered
-// throughput and latency for many 2-player rooms streaming at 25 Hz with remote calls, the
-// server's CPU per relayed message, the logic's memory per room, and how many 2-player rooms one
-// server thread holds at 200 relayed messages per room per second with a p99 under 5 ms.
+// two clients of each pair without any room logic, both on loopback in the same run, every room
+// formed on both sides before any timing:
+// - at saturation (more offered than one relay thread can forward): messages delivered per CPU
+//   second of the relay thread, over repeated windows (each relay's busy share is printed: on a
+//   loaded machine the load generators may not saturate it);
+// - at a moderate load: latency percentiles over repeated windows, and the p99 the room server
+//   adds to the bare relay's;
+//   in both, the two relays run at the same time, each with its own clients, so that every
+//   window finds them under the same conditions of the machine;
+// - the room logic's memory per room;
+// - with --capacity, how many 2-player rooms one thread holds at 200 relayed messages per room
+//   per second with a p99 under 5 ms.
+// It ends with `figure NAME VALUE` lines.
 //
-// net_bench [--rooms N] [--seconds S] [--max-rooms N]
+// net_bench [--rooms N] [--windows N] [--window-seconds S] [--capacity] [--max-rooms N]
 #include <malloc.h>
 #include <pthread.h>
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <enet/enet.h>
@@ -46,7 +58,8 @@ double ThreadCpuSeconds(std::thread& thread) {
     return ts.tv_sec + ts.tv_nsec * 1e-9;
 }
 
-// The baseline: pairs peers by their connect data and forwards every packet to the partner.
+// The baseline: groups peers by their connect data (one group a room) and forwards every packet
+// to the other peers of the group.
 class BareRelay {
 public:
     BareRelay() {
@@ -57,28 +70,24 @@ public:
         ENetAddress bound{};
         enet_socket_get_address(host->socket, &bound);
         port = bound.port;
-        partner.assign(ENET_PROTOCOL_MAXIMUM_PEER_ID, nullptr);
+        groupOf.assign(ENET_PROTOCOL_MAXIMUM_PEER_ID, nullptr);
     }
     ~BareRelay() { enet_host_destroy(host); }
 
     void Run(const std::atomic<bool>& stop) {
-        std::vector<ENetPeer*> firstOfPair(ENET_PROTOCOL_MAXIMUM_PEER_ID, nullptr);
         while (!stop) {
             ENetEvent event;
             int result = enet_host_service(host, &event, 5);
             while (result > 0) {
                 size_t index = event.peer - host->peers;
                 if (event.type == ENET_EVENT_TYPE_CONNECT) {
-                    ENetPeer*& first = firstOfPair[event.data % firstOfPair.size()];
-                    if (first) {
-                        partner[index] = first;
-                        partner[first - host->peers] = event.peer;
-                        first = nullptr;
-                    } else {
-                        first = event.peer;
-                    }
+                    std::vector<ENetPeer*>& group = groups[event.data];
+                    group.push_back(event.peer);
+                    groupOf[index] = &group;
                 } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-                    if (ENetPeer* to = partner[index]) enet_peer_send(to, event.channelID, event.packet);
+                    if (auto* group = groupOf[index])
+                        for (ENetPeer* to : *group)
+                            if (to != event.peer) enet_peer_send(to, event.channelID, event.packet);
                     if (event.packet->referenceCount == 0) enet_packet_destroy(event.packet);
                 }
                 result = enet_host_check_events(host, &event);
@@ -91,40 +100,71 @@ public:
 
 private:
     ENetHost* host = nullptr;
-    std::vector<ENetPeer*> partner;
+    std::unordered_map<uint32_t, std::vector<ENetPeer*>> groups;  // by connect data
+    std::vector<std::vector<ENetPeer*>*> groupOf;                  // by peer index
 };
 
 struct Load {
     int rooms = 500;
+    int roomSize = 2;
     int streamHz = 25;
     int rpcHz = 15;       // per client
     double warmup = 0.7;  // seconds of traffic before measuring
-    double seconds = 2.0;
+    double seconds = 2.0; // per window
+    int windows = 1;
+};
+
+// One measuring window.
+struct Window {
+    double delivered = 0;  // messages per second received by the clients
+    double sentPerSecond = 0;  // deliveries the messages sent ask for: one to each other member
+    double medianMs = 0, p99Ms = 0;
+    double relayCpuSeconds = 0, wallSeconds = 0;
+    double datagramsPerSecond = 0, bytesPerSecond = 0;  // through the relay's transport, both ways
+    double MessagesPerCpuSecond() const { return relayCpuSeconds > 0 ? delivered * wallSeconds / relayCpuSeconds : 0; }
+    double Busy() const { return wallSeconds > 0 ? relayCpuSeconds / wallSeconds : 0; }
 };
 
 struct Result {
-    double delivered = 0;  // messages per second received by the clients
-    double sentPerSecond = 0;
-    double medianMs = 0, p99Ms = 0;
-    double cpuMicrosPerMessage = 0;
-    bool ready = true;     // every room formed
+    std::vector<Window> windows;
+    bool ready = true;  // every room formed
+    const Window& First() const { return windows.front(); }
 };
+
+// min, median and max of a list.
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+Spread SpreadOf(std::vector<double> values) {
+    if (values.empty()) return {};
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2], values.back()};
+}
+
+double Percentile(std::vector<int32_t>& values, double q) {
+    if (values.empty()) return 0;
+    auto it = values.begin() + static_cast<long>(q * (values.size() - 1));
+    std::nth_element(values.begin(), it, values.end());
+    return *it / 1000.0;
+}
 
 // The clients of some of the rooms, on one thread with one ENet host.
 class Generator {
 public:
-    Generator(uint16_t port, int firstPair, int pairs, bool roomProtocol, const Load& load)
+    Generator(uint16_t port, int firstRoom, int rooms, bool roomProtocol, const Load& load)
         : roomProtocol(roomProtocol), load(load) {
-        host = enet_host_create(nullptr, 2 * pairs, kChannelCount, 0, 0);
+        int size = load.roomSize;
+        host = enet_host_create(nullptr, static_cast<size_t>(size * rooms), kChannelCount, 0, 0);
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = port;
-        for (int i = 0; i < 2 * pairs; ++i) {
+        for (int i = 0; i < size * rooms; ++i) {
             Client c;
-            c.pair = firstPair + i / 2;
-            c.creator = i % 2 == 0;
-            c.objectId = (c.creator ? 1 : 2) * kIdsPerActor;
-            uint32_t data = roomProtocol ? kProtocolVersion : static_cast<uint32_t>(c.pair + 1);
+            c.room = firstRoom + i / size;
+            c.slot = i % size;
+            // Through the bare relay the slot names the sender; the room server gives actor numbers.
+            c.objectId = (c.slot + 1) * kIdsPerActor;
+            uint32_t data = roomProtocol ? kProtocolVersion : static_cast<uint32_t>(c.room + 1);
             c.peer = enet_host_connect(host, &address, kChannelCount, data);
             c.peer->data = reinterpret_cast<void*>(static_cast<intptr_t>(i));
             clients.push_back(c);
@@ -132,11 +172,15 @@ public:
     }
     ~Generator() { enet_host_destroy(host); }
 
-    // Runs until `stop`: the clients get ready (connected; in a room for the room server), stream
-    // once `go` is set, and count and sample between `measureFrom` and `measureTo` (microseconds).
+    // Runs until `stop`: the clients get ready (connected; in a room with the partner's object for
+    // the room server, the partner's greeting through the bare relay), stream once `go` is set,
+    // and count and sample between `measureFrom` and `measureTo` (microseconds), by window.
     void Run(const std::atomic<bool>& stop, const std::atomic<bool>& go, const std::atomic<int32_t>& measureFrom,
              const std::atomic<int32_t>& measureTo) {
-        latencies.reserve(1 << 20);
+        latencies.assign(load.windows, {});
+        receivedCount.assign(load.windows, 0);
+        sentCount.assign(load.windows, 0);
+        windowMicros = static_cast<int32_t>(load.seconds * 1e6);
         int32_t streamEvery = 1000000 / load.streamHz;
         int32_t rpcEvery = load.rpcHz > 0 ? 1000000 / load.rpcHz : INT32_MAX;
         bool streaming = false;
@@ -146,19 +190,23 @@ public:
                 // Spread the clients over the send intervals.
                 streaming = true;
                 for (Client& c : clients) {
-                    c.nextStream = now + static_cast<int32_t>(c.pair * 7919 % streamEvery);
-                    c.nextRpc = load.rpcHz > 0 ? now + static_cast<int32_t>(c.pair * 104729 % rpcEvery) : INT32_MAX;
+                    int spread = c.room * load.roomSize + c.slot;
+                    c.nextStream = now + static_cast<int32_t>(spread * 7919 % streamEvery);
+                    c.nextRpc = load.rpcHz > 0 ? now + static_cast<int32_t>(spread * 104729 % rpcEvery) : INT32_MAX;
                 }
             }
-            bool measuring = now >= measureFrom && now < measureTo;
+            window = now >= measureFrom && now < measureTo ? (now - measureFrom) / windowMicros : -1;
+            bool measuring = window >= 0 && window < load.windows;
+            if (!measuring) window = -1;
             bool sent = false;
             if (!roomProtocol && !streaming) {
-                // Warm the path through the bare relay both ways, as the room server's handshake
+                // Warm the paths through the bare relay every way, as the room server's handshake
                 // does, so that the transport's retransmission timer starts from a measured round
-                // trip. A greeting sent before the partner was paired is lost: repeat it.
+                // trip. A greeting sent before the others were grouped is lost: repeat it until
+                // every other member has been heard.
                 for (Client& c : clients) {
-                    if (!c.connected || c.inRoom || now < c.nextGreeting) continue;
-                    Send(c, Hello{"bench"}, kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
+                    if (!c.connected || c.ready || now < c.nextGreeting) continue;
+                    Greet(c);
                     c.nextGreeting = now + 100000;
                     sent = true;
                 }
@@ -171,21 +219,21 @@ public:
                          kStreamChannel, 0);
                     c.nextStream = std::max(c.nextStream + streamEvery, now);
                     sent = true;
-                    if (measuring) ++sentCount;
+                    if (measuring) ++sentCount[window];
                 }
                 if (now >= c.nextRpc) {
                     Send(c, Rpc{c.objectId, "SyncTimePlaying", false, {Value{now}, Value{12.5f}}}, kReliableChannel,
                          ENET_PACKET_FLAG_RELIABLE);
                     c.nextRpc = std::max(c.nextRpc + rpcEvery, now);
                     sent = true;
-                    if (measuring) ++sentCount;
+                    if (measuring) ++sentCount[window];
                 }
             }
             if (sent) enet_host_flush(host);
             ENetEvent event;
             int result = enet_host_service(host, &event, sent ? 0 : 1);
             while (result > 0) {
-                Handle(event, measuring);
+                Handle(event);
                 result = enet_host_check_events(host, &event);
             }
         }
@@ -193,25 +241,47 @@ public:
 
     bool AllReady() const { return readyCount.load() == static_cast<int>(clients.size()); }
 
-    std::vector<int32_t> latencies;  // microseconds
-    uint64_t receivedCount = 0, sentCount = 0;
+    std::vector<std::vector<int32_t>> latencies;  // microseconds, by window
+    std::vector<uint64_t> receivedCount, sentCount;  // by window
 
 private:
     struct Client {
         ENetPeer* peer = nullptr;
-        int pair = 0;
-        bool creator = false;
+        int room = 0;
+        int slot = 0;  // 0: the room's creator
         int32_t objectId = 0;
         int32_t nextStream = 0, nextRpc = 0;
-        bool connected = false, inRoom = false;  // inRoom: a bare relay's partner answered
+        bool connected = false, inRoom = false, joining = false;
+        bool ready = false;      // every other member's object (or greeting) has arrived
+        uint32_t heard = 0;      // the slots whose object or greeting arrived
         int32_t nextGreeting = 0;
     };
 
-    // The other client of the pair (creators and joiners alternate).
-    Client& Partner(const Client& c) { return clients[(&c - clients.data()) ^ 1]; }
+    // The members of a client's room (they stand together in `clients`, the creator first).
+    std::span<Client> Members(const Client& c) {
+        size_t first = static_cast<size_t>(&c - clients.data()) / load.roomSize * load.roomSize;
+        return std::span(clients).subspan(first, load.roomSize);
+    }
     void Join(Client& joiner) {
-        Send(joiner, JoinRandomRoom{{{"pair", Value{joiner.pair}}}, 2, MatchmakingMode::Fill}, kReliableChannel,
-             ENET_PACKET_FLAG_RELIABLE);
+        if (joiner.joining) return;
+        joiner.joining = true;
+        Send(joiner, JoinRandomRoom{{{"pair", Value{joiner.room}}}, static_cast<uint8_t>(load.roomSize), MatchmakingMode::Fill},
+             kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
+    }
+    void Greet(Client& c) {
+        Send(c, Hello{std::to_string(c.slot)}, kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
+        c.nextGreeting = Micros() + 100000;
+    }
+    // Another member (by slot or actor) was heard from; true when it was the first time.
+    bool Heard(Client& c, int who) {
+        uint32_t bit = 1u << (who % 32);
+        if (c.heard & bit) return false;
+        c.heard |= bit;
+        if (std::popcount(c.heard) == load.roomSize - 1 && !c.ready) {
+            c.ready = true;
+            ++readyCount;
+        }
+        return true;
     }
 
     template <class M>
@@ -221,14 +291,17 @@ private:
     }
 
 
-    void Handle(ENetEvent& event, bool measuring) {
+    void Handle(ENetEvent& event) {
         Client& c = clients[reinterpret_cast<intptr_t>(event.peer->data)];
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             c.connected = true;
-            if (!roomProtocol) return;  // greets its partner from Run until answered
+            if (!roomProtocol) return;  // greets the others from Run until each was heard
             Send(c, Hello{"bench"}, kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
-            if (c.creator) Send(c, CreateRoom{2, {{"pair", Value{c.pair}}}, {"pair"}}, kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
-            if (!c.creator && Partner(c).inRoom) Join(c);
+            if (c.slot == 0)
+                Send(c, CreateRoom{static_cast<uint8_t>(load.roomSize), {{"pair", Value{c.room}}}, {"pair"}},
+                     kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
+            else if (Members(c)[0].inRoom)
+                Join(c);
             enet_host_flush(host);
             return;
         }
@@ -242,23 +315,34 @@ private:
         } else if (type == MessageType::Rpc) {
             Rpc m;
             if (Decode(bytes, m) && !m.args.empty()) sentAt = std::get<int32_t>(m.args[0]);
-        } else if (type == MessageType::Hello && !roomProtocol && !c.inRoom) {
-            // The partner's greeting came through the bare relay: answer it once.
-            c.inRoom = true;
-            ++readyCount;
-            Send(c, Hello{"bench"}, kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
-            enet_host_flush(host);
+        } else if (type == MessageType::Hello && !roomProtocol) {
+            // Another member's greeting came through the bare relay: answer it the first time,
+            // for a member grouped after this one's own greetings went out.
+            Hello m;
+            if (Decode(bytes, m) && Heard(c, std::atoi(m.gameVersion.c_str()))) {
+                Greet(c);
+                enet_host_flush(host);
+            }
         } else if (type == MessageType::JoinedRoom) {
-            Send(c, Spawn{c.creator ? 1 : 2, c.objectId, 1, "Gun", {}, {}}, kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
-            ++readyCount;
-            c.inRoom = true;
-            // The partner joins once the room exists and it is connected itself.
-            if (c.creator && Partner(c).connected) Join(Partner(c));
-            enet_host_flush(host);
+            JoinedRoom joined;
+            if (Decode(bytes, joined)) {
+                c.objectId = joined.actor * kIdsPerActor;
+                Send(c, Spawn{joined.actor, c.objectId, 1, "Gun", {}, {}}, kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
+                c.inRoom = true;
+                // The others join once the room exists and they are connected themselves.
+                if (c.slot == 0)
+                    for (Client& member : Members(c))
+                        if (member.slot != 0 && member.connected) Join(member);
+                enet_host_flush(host);
+            }
+        } else if (type == MessageType::Spawn && roomProtocol) {
+            // Another member's object: when every one is here, the room is formed for this client.
+            Spawn m;
+            if (Decode(bytes, m)) Heard(c, m.owner);
         }
-        if (sentAt >= 0 && measuring) {
-            ++receivedCount;
-            latencies.push_back(Micros() - sentAt);
+        if (sentAt >= 0 && window >= 0) {
+            ++receivedCount[window];
+            latencies[window].push_back(Micros() - sentAt);
         }
         enet_packet_destroy(event.packet);
     }
@@ -269,63 +353,103 @@ private:
     std::vector<Client> clients;
     std::vector<uint8_t> scratch;
     std::atomic<int> readyCount{0};
+    int window = -1;  // the measuring window now, or -1
+    int32_t windowMicros = 1;
 };
 
-// Runs the load against a relay serving on `port` from `relayThread`.
-Result Measure(uint16_t port, std::thread& relayThread, bool roomProtocol, const Load& load) {
+// A relay under measure: where it serves and the thread it runs on.
+struct Target {
+    uint16_t port = 0;
+    std::thread* thread = nullptr;
+    bool roomProtocol = false;
+    // Datagrams and bytes through the relay's transport so far, when it counts them.
+    std::function<std::pair<double, double>()> transport;
+};
+
+// Runs the load against every target at once, so that each window finds them under the same
+// conditions of the machine; no window starts before every room of every target is formed (a
+// run whose rooms do not all form is reported as such, with no windows).
+std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load) {
     int threads = std::clamp(load.rooms / 100, 1, 4);
-    std::vector<std::unique_ptr<Generator>> generators;
-    int first = 0;
-    for (int t = 0; t < threads; ++t) {
-        int pairs = load.rooms / threads + (t < load.rooms % threads ? 1 : 0);
-        generators.push_back(std::make_unique<Generator>(port, first, pairs, roomProtocol, load));
-        first += pairs;
+    std::vector<std::vector<std::unique_ptr<Generator>>> generators(targets.size());
+    for (size_t t = 0; t < targets.size(); ++t) {
+        int first = 0;
+        for (int i = 0; i < threads; ++i) {
+            int pairs = load.rooms / threads + (i < load.rooms % threads ? 1 : 0);
+            generators[t].push_back(
+                std::make_unique<Generator>(targets[t].port, first, pairs, targets[t].roomProtocol, load));
+            first += pairs;
+        }
     }
     std::atomic<bool> stop{false}, go{false};
     std::atomic<int32_t> from{INT32_MAX}, to{INT32_MAX};
     std::vector<std::thread> workers;
-    for (auto& g : generators) workers.emplace_back([&, gen = g.get()] { gen->Run(stop, go, from, to); });
+    for (auto& side : generators)
+        for (auto& g : side) workers.emplace_back([&, gen = g.get()] { gen->Run(stop, go, from, to); });
 
-    Result result;
-    // Wait for every client to be ready (bounded), then start streaming, warm up and measure.
-    auto allReady = [&] { return std::all_of(generators.begin(), generators.end(), [](auto& g) { return g->AllReady(); }); };
-    int32_t giveUp = Micros() + 5000000;
+    std::vector<Result> results(targets.size());
+    auto ready = [&](size_t t) {
+        return std::all_of(generators[t].begin(), generators[t].end(), [](auto& g) { return g->AllReady(); });
+    };
+    auto allReady = [&] {
+        for (size_t t = 0; t < targets.size(); ++t)
+            if (!ready(t)) return false;
+        return true;
+    };
+    int32_t giveUp = Micros() + 60000000;
     while (Micros() < giveUp && !allReady()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    result.ready = allReady();
+    for (size_t t = 0; t < targets.size(); ++t) results[t].ready = ready(t);
+    if (!allReady()) {
+        stop = true;
+        for (auto& w : workers) w.join();
+        return results;
+    }
     go = true;
+    int32_t windowMicros = static_cast<int32_t>(load.seconds * 1e6);
     int32_t start = Micros() + static_cast<int32_t>(load.warmup * 1e6);
-    int32_t end = start + static_cast<int32_t>(load.seconds * 1e6);
     from = start;
-    to = end;
+    to = start + load.windows * windowMicros;
     while (Micros() < start) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    double cpuStart = ThreadCpuSeconds(relayThread);
-    while (Micros() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    double cpu = ThreadCpuSeconds(relayThread) - cpuStart;
-    // Let the last messages of the window arrive before stopping.
+    std::vector<std::vector<double>> cpuAt(targets.size());
+    std::vector<std::vector<std::pair<double, double>>> transportAt(targets.size());
+    auto sampleCpu = [&] {
+        for (size_t t = 0; t < targets.size(); ++t) {
+            cpuAt[t].push_back(ThreadCpuSeconds(*targets[t].thread));
+            transportAt[t].push_back(targets[t].transport ? targets[t].transport() : std::pair{0.0, 0.0});
+        }
+    };
+    sampleCpu();
+    for (int w = 1; w <= load.windows; ++w) {
+        while (Micros() < start + w * windowMicros) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        sampleCpu();
+    }
+    // Let the last messages of the windows arrive before stopping.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     stop = true;
     for (auto& w : workers) w.join();
 
-    std::vector<int32_t> all;
-    uint64_t received = 0, sent = 0;
-    for (auto& g : generators) {
-        all.insert(all.end(), g->latencies.begin(), g->latencies.end());
-        received += g->receivedCount;
-        sent += g->sentCount;
+    for (size_t t = 0; t < targets.size(); ++t) {
+        for (int w = 0; w < load.windows; ++w) {
+            std::vector<int32_t> all;
+            uint64_t received = 0, sent = 0;
+            for (auto& g : generators[t]) {
+                all.insert(all.end(), g->latencies[w].begin(), g->latencies[w].end());
+                received += g->receivedCount[w];
+                sent += g->sentCount[w];
+            }
+            Window window;
+            window.wallSeconds = load.seconds;
+            window.delivered = received / load.seconds;
+            window.sentPerSecond = sent * (load.roomSize - 1) / load.seconds;  // each to every other member
+            window.relayCpuSeconds = cpuAt[t][w + 1] - cpuAt[t][w];
+            window.datagramsPerSecond = (transportAt[t][w + 1].first - transportAt[t][w].first) / load.seconds;
+            window.bytesPerSecond = (transportAt[t][w + 1].second - transportAt[t][w].second) / load.seconds;
+            window.medianMs = Percentile(all, 0.5);
+            window.p99Ms = Percentile(all, 0.99);
+            results[t].windows.push_back(window);
+        }
     }
-    result.delivered = received / load.seconds;
-    result.sentPerSecond = sent / load.seconds;
-    result.cpuMicrosPerMessage = received ? cpu * 1e6 / received : 0;
-    if (!all.empty()) {
-        auto at = [&](double q) {
-            auto it = all.begin() + static_cast<long>(q * (all.size() - 1));
-            std::nth_element(all.begin(), it, all.end());
-            return *it / 1000.0;
-        };
-        result.medianMs = at(0.5);
-        result.p99Ms = at(0.99);
-    }
-    return result;
+    return results;
 }
 
 server::ServerSettings BenchSettings() {
@@ -339,29 +463,57 @@ server::ServerSettings BenchSettings() {
     return settings;
 }
 
-Result RunRoomServer(const Load& load) {
-    server::ServerHost host(BenchSettings());
-    host.Start();
+// The room server on its own thread, polled as its Run loop does (without the shutdown's wait
+// for clients that have already stopped).
+class RoomServerThread {
+public:
+    RoomServerThread() : host(BenchSettings()) {
+        host.Start();
+        thread = std::thread([this] {
+            while (!stop) host.Poll(5, server::SteadySeconds());
+        });
+    }
+    ~RoomServerThread() {
+        stop = true;
+        thread.join();
+    }
+    Target AsTarget() {
+        return {host.Port(), &thread, true, [this] {
+                    const auto& t = host.Transport();
+                    return std::pair{static_cast<double>(t.datagramsSent + t.datagramsReceived),
+                                     static_cast<double>(t.bytesSent + t.bytesReceived)};
+                }};
+    }
+
+private:
+    server::ServerHost host;
     std::atomic<bool> stop{false};
-    // The host's own poll, as its Run loop does, without the shutdown's wait for clients that
-    // have already stopped.
-    std::thread thread([&] {
-        while (!stop) host.Poll(5, server::SteadySeconds());
-    });
-    Result r = Measure(host.Port(), thread, true, load);
-    stop = true;
-    thread.join();
-    return r;
+    std::thread thread;
+};
+
+class BareRelayThread {
+public:
+    BareRelayThread() : thread([this] { relay.Run(stop); }) {}
+    ~BareRelayThread() {
+        stop = true;
+        thread.join();
+    }
+    Target AsTarget() { return {relay.port, &thread, false, {}}; }
+
+private:
+    BareRelay relay;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+Result RunRoomServer(const Load& load) {
+    RoomServerThread server;
+    return Measure({server.AsTarget()}, load).front();
 }
 
 Result RunBareRelay(const Load& load) {
-    BareRelay relay;
-    std::atomic<bool> stop{false};
-    std::thread thread([&] { relay.Run(stop); });
-    Result r = Measure(relay.port, thread, false, load);
-    stop = true;
-    thread.join();
-    return r;
+    BareRelayThread relay;
+    return Measure({relay.AsTarget()}, load).front();
 }
 
 // The room logic's heap per 2-player room with a gun per player and two kept calls each.
@@ -402,71 +554,186 @@ double LogicBytesPerRoom(int rooms) {
     return static_cast<double>(after - before) / rooms;
 }
 
-bool Holds(const Result& r) { return r.ready && r.p99Ms < 5.0 && r.delivered >= 0.99 * r.sentPerSecond; }
+bool Holds(const Result& r) {
+    return r.ready && r.First().p99Ms < 5.0 && r.First().delivered >= 0.99 * r.First().sentPerSecond;
+}
+
+std::vector<double> Each(const Result& r, double (*value)(const Window&)) {
+    std::vector<double> out;
+    for (const Window& w : r.windows) out.push_back(value(w));
+    return out;
+}
+
+// A value of each pair of windows measured at the same time.
+std::vector<double> Paired(const Result& a, const Result& b, double (*value)(const Window&, const Window&)) {
+    std::vector<double> out;
+    for (size_t w = 0; w < std::min(a.windows.size(), b.windows.size()); ++w) out.push_back(value(a.windows[w], b.windows[w]));
+    return out;
+}
+
+void PrintSpread(const char* what, Spread s, const char* unit) {
+    std::printf("  %-34s min %10.3f  median %10.3f  max %10.3f %s\n", what, s.min, s.median, s.max, unit);
+}
+
+// Both relays under the same load at the same time; false when a side's rooms did not all form.
+bool RunBoth(const Load& load, Result& bare, Result& room) {
+    BareRelayThread bareRelay;
+    RoomServerThread roomServer;
+    std::vector<Result> results = Measure({bareRelay.AsTarget(), roomServer.AsTarget()}, load);
+    bare = results[0];
+    room = results[1];
+    if (!bare.ready || !room.ready) {
+        std::printf("  not every room formed (%s): no figures from this run\n",
+                    !bare.ready && !room.ready ? "both relays" : !bare.ready ? "bare relay" : "room server");
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Load relayLoad;
+    Load saturation;
+    saturation.rooms = 500;
+    saturation.streamHz = 400;  // 2 x (400 + 200) x 500 = 600k offered msgs/s: more than one thread forwards
+    saturation.rpcHz = 200;
+    saturation.warmup = 1.0;
+    saturation.seconds = 1.0;
+    saturation.windows = 5;
+    Load latency;  // 2 x (25 + 15) x 500 = 40k msgs/s, well within one thread
+    latency.seconds = 1.0;
+    latency.windows = 5;
+    bool capacityLadder = false;
     int maxRooms = 2000;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
-        if (flag == "--rooms") relayLoad.rooms = std::atoi(argv[i + 1]);
-        if (flag == "--seconds") relayLoad.seconds = std::atof(argv[i + 1]);
-        if (flag == "--max-rooms") maxRooms = std::min(std::atoi(argv[i + 1]), ENET_PROTOCOL_MAXIMUM_PEER_ID / 2);
+        bool hasValue = i + 1 < argc;
+        if (flag == "--capacity") capacityLadder = true;
+        if (!hasValue) continue;
+        if (flag == "--rooms") saturation.rooms = latency.rooms = std::atoi(argv[i + 1]);
+        if (flag == "--windows") saturation.windows = latency.windows = std::max(5, std::atoi(argv[i + 1]));
+        if (flag == "--window-seconds") saturation.seconds = latency.seconds = std::atof(argv[i + 1]);
+        if (flag == "--max-rooms") maxRooms = std::min(std::atoi(argv[i + 1]), (ENET_PROTOCOL_MAXIMUM_PEER_ID - 64) / 2);
     }
     vh::protocol::InitializeTransport();
-    std::printf("Vornhelm room service on loopback, one relay thread each\n\n");
+    std::printf("Vornhelm room service on loopback, one relay thread each, %d windows of %.1f s per measure\n\n",
+                saturation.windows, saturation.seconds);
+    std::vector<std::pair<std::string, double>> figures;
 
-    int relayed = 2 * (relayLoad.streamHz + relayLoad.rpcHz);
-    std::printf("relay: %d rooms x 2 clients, %d Hz stream + %d calls/s each (%d relayed msgs/room/s), %.1f s\n",
-                relayLoad.rooms, relayLoad.streamHz, relayLoad.rpcHz, relayed, relayLoad.seconds);
-    Result bare = RunBareRelay(relayLoad);
-    Result room = RunRoomServer(relayLoad);
-    std::printf("  %-12s %12s %10s %10s %16s\n", "", "msgs/s", "median ms", "p99 ms", "CPU us per msg");
-    for (auto [name, r] : {std::pair{"bare relay", bare}, std::pair{"room server", room}})
-        std::printf("  %-12s %12.0f %10.3f %10.3f %16.2f%s\n", name, r.delivered, r.medianMs, r.p99Ms,
-                    r.cpuMicrosPerMessage, r.ready ? "" : "  (not every room formed)");
-    std::printf("  ratio room/bare: throughput %.2f, messages per CPU second %.2f, added p99 %.3f ms\n\n",
-                room.delivered / bare.delivered, bare.cpuMicrosPerMessage / room.cpuMicrosPerMessage,
-                room.p99Ms - bare.p99Ms);
+    std::printf("saturation: %d rooms x 2 clients offering %d msgs/s each\n", saturation.rooms,
+                saturation.streamHz + saturation.rpcHz);
+    Result bare, room;
+    if (RunBoth(saturation, bare, room)) {
+        auto perCpu = [](const Window& w) { return w.MessagesPerCpuSecond(); };
+        auto busy = [](const Window& w) { return w.Busy(); };
+        std::vector<double> ratios = Paired(room, bare, [](const Window& r, const Window& b) {
+            return r.MessagesPerCpuSecond() / b.MessagesPerCpuSecond();
+        });
+        Spread roomRate = SpreadOf(Each(room, perCpu)), bareRate = SpreadOf(Each(bare, perCpu));
+        PrintSpread("bare relay msgs per CPU second", bareRate, "");
+        PrintSpread("room server msgs per CPU second", roomRate, "");
+        PrintSpread("bare relay thread busy", SpreadOf(Each(bare, busy)), "(1: saturated)");
+        PrintSpread("room server thread busy", SpreadOf(Each(room, busy)), "(1: saturated)");
+        Spread ratio = SpreadOf(ratios);
+        PrintSpread("ratio room/bare, window by window", ratio, "(target at least 0.9)");
+        std::printf("\n");
+        figures.emplace_back("relay_msgs_per_cpu_s_bare", bareRate.median);
+        figures.emplace_back("relay_msgs_per_cpu_s_room", roomRate.median);
+        figures.emplace_back("relay_msgs_per_cpu_s_ratio", ratio.median);
+        figures.emplace_back("relay_msgs_per_cpu_s_ratio_min", ratio.min);
+        figures.emplace_back("relay_busy_share_room", SpreadOf(Each(room, busy)).median);
+    }
 
+    std::printf("latency: %d rooms x 2 clients, %d Hz stream + %d calls/s each\n", latency.rooms, latency.streamHz,
+                latency.rpcHz);
+    if (RunBoth(latency, bare, room)) {
+        auto p50 = [](const Window& w) { return w.medianMs; };
+        auto p99 = [](const Window& w) { return w.p99Ms; };
+        std::vector<double> added = Paired(room, bare, [](const Window& r, const Window& b) { return r.p99Ms - b.p99Ms; });
+        Spread roomP99 = SpreadOf(Each(room, p99)), bareP99 = SpreadOf(Each(bare, p99));
+        PrintSpread("bare relay median latency", SpreadOf(Each(bare, p50)), "ms");
+        PrintSpread("room server median latency", SpreadOf(Each(room, p50)), "ms");
+        PrintSpread("bare relay p99 latency", bareP99, "ms");
+        PrintSpread("room server p99 latency", roomP99, "ms");
+        Spread addedP99 = SpreadOf(added);
+        PrintSpread("added p99, window by window", addedP99, "ms (target under 1 ms)");
+        std::printf("\n");
+        figures.emplace_back("relay_p99_ms_bare", bareP99.median);
+        figures.emplace_back("relay_p99_ms_room", roomP99.median);
+        figures.emplace_back("relay_added_p99_ms", addedP99.median);
+        figures.emplace_back("relay_added_p99_ms_max", addedP99.max);
+    }
+
+    double perRoom = LogicBytesPerRoom(1000);
     std::printf("memory: %.0f bytes of room logic per 2-player room (2 guns, 4 kept calls), plus %zu bytes of\n"
                 "        transport per connection slot\n\n",
-                LogicBytesPerRoom(1000), sizeof(ENetPeer));
+                perRoom, sizeof(ENetPeer));
+    figures.emplace_back("room_logic_bytes_per_room2", perRoom);
 
-    Load capacity;
-    capacity.streamHz = 25;
-    capacity.rpcHz = 75;  // 2 x (25 + 75) = 200 relayed messages per room per second
-    capacity.warmup = 0.4;
-    capacity.seconds = 0.8;
-    std::printf("capacity at 200 relayed msgs/room/s, holding = p99 < 5 ms and 99%% delivered:\n");
-    // Both relays at each step of a ladder, in turn, until neither holds. A run that misses is
-    // tried once more: on a shared machine the scheduler can stall one run.
-    int held[2] = {0, 0};
-    bool done[2] = {false, false};
-    const char* names[2] = {"room server", "bare relay"};
-    Result (*runs[2])(const Load&) = {RunRoomServer, RunBareRelay};
-    for (int rooms : {100, 200, 300, 400, 500, 600, 800, 1000, 1300, 1600, 2000}) {
-        if ((done[0] && done[1]) || rooms > maxRooms) break;
-        capacity.rooms = rooms;
-        for (int i = 0; i < 2; ++i) {
-            if (done[i]) continue;
-            Result r = runs[i](capacity);
-            if (!Holds(r)) r = runs[i](capacity);
-            std::printf("  %-12s %5d rooms: %7.0f of %7.0f msgs/s delivered, p99 %8.2f ms  %s\n", names[i], rooms,
-                        r.delivered, r.sentPerSecond, r.p99Ms, Holds(r) ? "holds" : "does not hold");
-            std::fflush(stdout);
-            if (Holds(r))
-                held[i] = rooms;
-            else
-                done[i] = true;
+    if (capacityLadder) {
+        // 100 messages per player per second, half of them reliable, each its own packet.
+        Load capacity;
+        capacity.streamHz = 50;
+        capacity.rpcHz = 50;
+        capacity.warmup = 0.4;
+        capacity.seconds = 0.8;
+        std::printf("capacity at 100 msgs per player per second (half reliable), holding = p99 < 5 ms and 99%% "
+                    "delivered:\n");
+        struct Ladder {
+            const char* name;
+            int roomSize;
+            Result (*run)(const Load&);
+            const char* figure;
+            int held = 0;
+            bool done = false;
+            double bytesPerPlayer = 0, datagramsPerPlayer = 0;
+        };
+        Ladder ladders[] = {{"room server, rooms of 2", 2, RunRoomServer, "ccu_per_core_room2"},
+                            {"bare relay, rooms of 2", 2, RunBareRelay, "ccu_per_core_room2_bare"},
+                            {"room server, rooms of 6", 6, RunRoomServer, "ccu_per_core_room6"}};
+        // Each ladder climbs until it no longer holds. A run that misses is tried once more: on a
+        // shared machine the scheduler can stall one run.
+        for (int players : {240, 480, 720, 960, 1200, 1440, 1680, 1920, 2400, 3000, 3600}) {
+            for (Ladder& l : ladders) {
+                if (l.done || players > 2 * maxRooms) continue;
+                capacity.roomSize = l.roomSize;
+                capacity.rooms = players / l.roomSize;
+                Result r = l.run(capacity);
+                if (r.ready && !Holds(r)) r = l.run(capacity);
+                if (!r.ready) {
+                    std::printf("  %-24s %5d players: not every room formed\n", l.name, players);
+                    l.done = true;
+                    continue;
+                }
+                const Window& w = r.First();
+                std::printf("  %-24s %5d players: %8.0f of %8.0f deliveries/s, p99 %8.2f ms, busy %.2f  %s\n", l.name,
+                            players, w.delivered, w.sentPerSecond, w.p99Ms, w.Busy(), Holds(r) ? "holds" : "does not hold");
+                std::fflush(stdout);
+                // Traffic per player: at the largest load held, or the first measured if none held.
+                if (Holds(r) || l.bytesPerPlayer == 0) {
+                    l.bytesPerPlayer = w.bytesPerSecond / players;
+                    l.datagramsPerPlayer = w.datagramsPerSecond / players;
+                }
+                if (!Holds(r)) {
+                    l.done = true;
+                    continue;
+                }
+                l.held = players;
+            }
         }
+        for (const Ladder& l : ladders) {
+            std::printf("  %-24s holds %d players on one thread", l.name, l.held);
+            if (l.bytesPerPlayer > 0)
+                std::printf(" (%.0f bytes and %.0f datagrams per player per second through the server)",
+                            l.bytesPerPlayer, l.datagramsPerPlayer);
+            std::printf("\n");
+            figures.emplace_back(l.figure, l.held);
+        }
+        std::printf("\n");
+        figures.emplace_back("server_bytes_per_player", ladders[0].bytesPerPlayer);
+        figures.emplace_back("server_datagrams_per_player", ladders[0].datagramsPerPlayer);
     }
-    std::printf("  one server thread holds %d rooms (the bare relay %d): ratio %.2f\n", held[0], held[1],
-                held[1] ? static_cast<double>(held[0]) / held[1] : 0.0);
-    // Latency on a busy machine depends on its scheduler; CPU time per message does not.
-    std::printf("  by CPU per message in the relay run, a fully busy thread would hold %.0f rooms (bare relay %.0f)\n",
-                1e6 / (room.cpuMicrosPerMessage * 200), 1e6 / (bare.cpuMicrosPerMessage * 200));
+
+    for (auto& [name, value] : figures) std::printf("figure %s %.4g\n", name.c_str(), value);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "content/Ads.h"
 #include "content/Content.h"
+#include "content/FirstPlayHints.h"
 #include "content/MenuCanvas.h"
 #include "content/SkinTable.h"
 #include "engine/core/Camera.h"
@@ -218,9 +219,11 @@ void BuildCanvas(Scene& scene, GameManager& m, int typeGame) {
     BuildLevelPanel(scene, canvas, m);
     BuildEndlessPanel(scene, canvas, m, typeGame);
     if (typeGame == ToInt(GameType::Racing2)) BuildAmmunition(scene, canvas, m);
-    BuildPausePanel(scene, canvas, m);
+    BuildFirstPlayHint(scene, canvas, typeGame);
     BuildEndlessEndPanel(scene, canvas, m, typeGame);
     BuildLevelEndPanel(scene, canvas, m);
+    // The back key opens the pause panel over whatever shows, an end panel too: it comes last.
+    BuildPausePanel(scene, canvas, m);
 
     // The fade covers everything and lets taps through.
     GameObject& fade = MakeStretched(scene, canvas, "bgTranstation");

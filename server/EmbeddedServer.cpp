@@ -3,7 +3,7 @@
 namespace vh::server {
 
 std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(uint16_t port, ServerSettings settings) {
-    settings.bindAddress = "127.0.0.1";
+    settings = settings.ForLoopback();
     settings.port = port;
     settings.statusIntervalSeconds = 0;
     std::unique_ptr<EmbeddedServer> server(new EmbeddedServer(settings));

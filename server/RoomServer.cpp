@@ -162,13 +162,14 @@ void RoomServer::HandleInRoom(PeerId id, Peer& peer, MessageType type, uint8_t c
             break;
         }
         case MessageType::Rpc: {
-            Rpc message;
+            // Decoded into a kept message, whose buffers the next call reuses.
+            Rpc& message = scratchRpc;
             if (!Decode(bytes, message)) return Malformed(id, peer, bytes, "bad Rpc");
             refusal = room ? room->Call(peer.actor, message, bytes, limits) : Refusal::NotInRoom;
             break;
         }
         case MessageType::StateStream: {
-            StateStream message;
+            StateStream& message = scratchStream;
             if (!Decode(bytes, message)) return Malformed(id, peer, bytes, "bad StateStream");
             refusal = room ? room->CheckStream(peer.actor, message.id) : Refusal::NotInRoom;
             break;

@@ -14,6 +14,7 @@
 
 #include "protocol/DisconnectCause.h"
 #include "protocol/LogThrottle.h"
+#include "protocol/Messages.h"
 #include "server/Lobby.h"
 #include "server/ServerSettings.h"
 
@@ -116,6 +117,8 @@ private:
     protocol::LogThrottle logThrottle;
     std::vector<PeerId> scratchPeers;
     std::vector<uint8_t> scratchBytes;
+    protocol::Rpc scratchRpc;
+    protocol::StateStream scratchStream;
 };
 
 }  // namespace vh::server

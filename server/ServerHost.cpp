@@ -79,8 +79,11 @@ void ServerHost::Poll(int timeoutMs, double now) {
                 break;
             }
             case ENET_EVENT_TYPE_RECEIVE:
+                // A relayed message leaves in the very packet it came in (see Send).
+                receiving = event.packet;
                 logic.Received(id, event.channelID, {event.packet->data, event.packet->dataLength}, now);
-                enet_packet_destroy(event.packet);
+                receiving = nullptr;
+                if (event.packet->referenceCount == 0) enet_packet_destroy(event.packet);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
                 logic.Disconnected(id);
@@ -91,6 +94,12 @@ void ServerHost::Poll(int timeoutMs, double now) {
         result = enet_host_check_events(host, &event);
     }
     enet_host_flush(host);
+    // The transport's own counters are 32 bits: moved to ours after every poll.
+    transport.datagramsSent.fetch_add(host->totalSentPackets, std::memory_order_relaxed);
+    transport.datagramsReceived.fetch_add(host->totalReceivedPackets, std::memory_order_relaxed);
+    transport.bytesSent.fetch_add(host->totalSentData, std::memory_order_relaxed);
+    transport.bytesReceived.fetch_add(host->totalReceivedData, std::memory_order_relaxed);
+    host->totalSentPackets = host->totalReceivedPackets = host->totalSentData = host->totalReceivedData = 0;
     if (now >= nextSweepAt) {
         nextSweepAt = now + kSweepInterval;
         logic.Tick(now);
@@ -212,10 +221,14 @@ std::string ServerHost::StatusLine(double now) {
 
 void ServerHost::Send(std::span<const PeerId> peers, uint8_t channel, std::span<const uint8_t> bytes) {
     enet_uint32 flags = channel == kReliableChannel ? ENET_PACKET_FLAG_RELIABLE : 0;
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+    // The packet being handled, relayed unchanged and with the delivery its channel promises,
+    // goes out as it is instead of as a copy.
+    bool relayed = receiving && bytes.data() == receiving->data && bytes.size() == receiving->dataLength &&
+                   (receiving->flags & (ENET_PACKET_FLAG_RELIABLE | ENET_PACKET_FLAG_UNSEQUENCED)) == flags;
+    ENetPacket* packet = relayed ? receiving : enet_packet_create(bytes.data(), bytes.size(), flags);
     for (PeerId id : peers) enet_peer_send(&host->peers[id], channel, packet);
-    // Sending took references; a packet no peer accepted is ours to free.
-    if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    // Sending took references; a packet no peer accepted is ours to free (Poll frees a received one).
+    if (!relayed && packet->referenceCount == 0) enet_packet_destroy(packet);
 }
 
 void ServerHost::Disconnect(PeerId id, DisconnectCause cause) {

@@ -12,6 +12,7 @@
 #include "server/ServerSettings.h"
 
 struct _ENetHost;
+struct _ENetPacket;
 
 namespace vh::server {
 
@@ -42,6 +43,12 @@ public:
     // over the time since the last call.
     // Bytes queued for a peer and not yet acknowledged by it (for tests and tools).
     size_t QueuedBytes(PeerId peer) const;
+    // Datagrams and bytes the transport sent and received since the start, headers and
+    // acknowledgements included; readable from any thread.
+    struct TransportTotals {
+        std::atomic<uint64_t> datagramsSent{0}, datagramsReceived{0}, bytesSent{0}, bytesReceived{0};
+    };
+    const TransportTotals& Transport() const { return transport; }
     std::string StatusLine(double now);
 
     void Send(std::span<const PeerId> peers, uint8_t channel, std::span<const uint8_t> bytes) override;
@@ -55,7 +62,9 @@ private:
     ServerSettings settings;
     RoomServer logic;
     _ENetHost* host = nullptr;
+    _ENetPacket* receiving = nullptr;  // the packet the logic is handling
     uint16_t port = 0;
+    TransportTotals transport;
     ServerStats lastStats;
     double lastStatusAt = 0;
     double nextSweepAt = 0;

@@ -25,7 +25,7 @@ struct ServerSettings {
     size_t maxQueuedBytesPerPeer = 512 * 1024;  // sent to a peer, not yet acknowledged by it
     double queueGraceSeconds = 2;      // a peer over its queue bound this long is disconnected
     int maxMessagesPerSecond = 600;    // per peer
-    int maxBytesPerSecond = 64 * 1024; // per peer
+    int maxBytesPerSecond = 256 * 1024;  // per peer
     double burstSeconds = 5;           // a peer may send this many seconds' worth at once (a stall's backlog)
     int floodDropsToKick = 600;        // stream packets dropped for the rate before the peer is disconnected
     int malformedToKick = 20;          // malformed packets before the peer is disconnected
@@ -37,6 +37,13 @@ struct ServerSettings {
 
     // Transport slots: every player, and the spare ones (the transport allows up to 4095).
     int Slots() const { return std::clamp(maxPlayers + spareSlots, 1, 4095); }
+    // The same limits for a server only this machine reaches: every peer comes from one address.
+    ServerSettings ForLoopback() const {
+        ServerSettings local = *this;
+        local.bindAddress = "127.0.0.1";
+        local.maxPeersPerAddress = Slots();
+        return local;
+    }
 };
 
 }  // namespace vh::server

@@ -23,11 +23,6 @@ LocalAdNetworkSettings AdSystem::DefaultSettings()
     return settings;
 }
 
-AdSystem* AdSystem::Of(const App& app)
-{
-    return app.FindSystem<AdSystem>();
-}
-
 void AdSystem::SetService(std::shared_ptr<AdService> replacement)
 {
     if (!replacement) {

@@ -27,9 +27,6 @@ public:
     // ads complete by themselves once their time has run out.
     static LocalAdNetworkSettings DefaultSettings();
 
-    // The ad system installed in `app`, or null when the engine is not installed.
-    static AdSystem* Of(const App& app);
-
     // The service the game talks to; shared so that its users keep it alive.
     const std::shared_ptr<AdService>& Service() const { return service; }
     // The built-in network when it is the service, otherwise null.

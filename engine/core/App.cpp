@@ -1,5 +1,8 @@
 #include "engine/core/App.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/core/GameObject.h"
 #include "engine/store/ProfileStore.h"
 
@@ -32,16 +35,25 @@ App::App(AppOptions opts)
 }
 
 App::~App() {
-    CurrentScope scope(this);
-    scene.reset();
-    limbo.reset();
-    instances.clear();
-    services.clear();
-    systems.clear();
+    {
+        // The teardown's OnDestroy handlers run with this App current.
+        CurrentScope scope(this);
+        scene.reset();
+        limbo.reset();
+        services.clear();
+        systems.clear();
+    }
+    // Whoever was current before stays so, unless it was this App.
     if (current == this) current = nullptr;
 }
 
-App& App::Current() { return *current; }
+App& App::Current() {
+    if (!current) {
+        std::fputs("vornhelm: App::Current() called with no App current on this thread\n", stderr);
+        std::abort();
+    }
+    return *current;
+}
 App* App::CurrentOrNull() { return current; }
 void App::MakeCurrent() { current = this; }
 
@@ -111,8 +123,6 @@ Ref<GameObject> App::PeekTemplate(std::string_view name) {
     limbo->DetachRoot(*root);
     return ref;
 }
-
-void App::Install(std::unique_ptr<EngineSystem> system) { systems.push_back(std::move(system)); }
 
 void App::Step(float unscaledSeconds) {
     CurrentScope scope(this);

@@ -16,11 +16,20 @@
 // While the App is paused (it has lost the screen, as a phone's app does to a full-screen ad or
 // the home screen) a frame runs only steps 2, 5 and 7 and the end of frame: the game's clocks,
 // physics, components and routines stand still, so the game resumes where it was.
+//
+// Reaching a collaborator: everything one App owns besides its scenes (the build settings, the
+// network client, the ad system and the other engine systems, each singleton's Instance slot)
+// is a service of that App, one object per type, reached with Service<T>() or FindService<T>().
+// Components reach their App through their own `app()`; App::Current() is for the engine's own
+// plumbing (a static Instance, a routine's wait) that runs inside an App's frame or call.
+// What belongs to one scene rather than the App (the physics world, the canvas list) is a
+// Scene::Extension<T> instead, made and found the same way.
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -58,8 +67,10 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // The App whose frame, scene build or call is running on this thread.
+    // The App whose frame, scene build or call is running on this thread; stops the program with
+    // a message when there is none (a programmer error).
     static App& Current();
+    // The same, or null when no App is current (none made yet, or the current one destroyed).
     static App* CurrentOrNull();
     // Makes this App current for code run from outside its frame (tests, tools).
     void MakeCurrent();
@@ -97,33 +108,39 @@ public:
     std::vector<std::string> openedUrls;
     bool quitRequested = false;
 
-    // The App's slot for the static Instance of class T.
-    template <class T>
-    Ref<T>& InstanceSlot() {
-        auto& slot = instances[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<Ref<T>>();
-        return *std::static_pointer_cast<Ref<T>>(slot);
-    }
-
-    // A per-App service object of type T (settings, the network client, the ad service), made
-    // with T() on first use.
+    // The App's service of type T, made on first use: with T(App&) where T takes its App, else
+    // with T(). For what the App must have been given (an engine system), use FindService.
     template <class T>
     T& Service() {
         auto& slot = services[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
+        if (!slot) {
+            if constexpr (std::is_constructible_v<T, App&>)
+                slot = std::make_shared<T>(*this);
+            else
+                slot = std::make_shared<T>();
+        }
         return *std::static_pointer_cast<T>(slot);
     }
+    // The App's service of type T, or null when none was made or installed.
+    template <class T>
+    T* FindService() const {
+        auto it = services.find(std::type_index(typeid(T)));
+        return it == services.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    // Makes `service` the App's T, in place of any before it.
     template <class T>
     void SetService(std::shared_ptr<T> service) {
         services[std::type_index(typeid(T))] = std::move(service);
     }
-
-    void Install(std::unique_ptr<EngineSystem> system);
+    // Installs an engine system: it takes its place in the frame after those installed before it,
+    // and becomes the App's service of type T.
     template <class T>
-    T* FindSystem() const {
-        for (auto& s : systems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+    T& Install(std::unique_ptr<T> system) {
+        static_assert(std::is_base_of_v<EngineSystem, T>, "only engine systems take a place in the frame");
+        std::shared_ptr<T> shared = std::move(system);
+        systems.push_back(shared);
+        SetService(shared);
+        return *shared;
     }
 
     ProfileStore& store() { return *profile; }
@@ -152,17 +169,16 @@ private:
     std::unique_ptr<Scene> limbo;  // holds peeked templates
     int pendingLoad = -1;
     bool isPaused = false;
-    std::map<std::type_index, std::shared_ptr<void>> instances;
     std::map<std::type_index, std::shared_ptr<void>> services;
-    std::vector<std::unique_ptr<EngineSystem>> systems;
+    std::vector<std::shared_ptr<EngineSystem>> systems;  // in frame order; each also a service
     std::unique_ptr<ProfileStore> profile;
 };
 
-// The per-App static Instance of a singleton class: `static Ref<T>& Instance() { return
-// InstanceOf<T>(); }`.
+// The per-App static Instance of a singleton class, the current App's service of type Ref<T>:
+// `static Ref<T>& Instance() { return InstanceOf<T>(); }`.
 template <class T>
 Ref<T>& InstanceOf() {
-    return App::Current().InstanceSlot<T>();
+    return App::Current().Service<Ref<T>>();
 }
 
 }  // namespace vh

@@ -16,11 +16,6 @@ using namespace protocol;
 
 namespace {
 
-// The App's slot for its NetService, which needs the App to be made.
-struct NetServiceSlot {
-    std::unique_ptr<NetService> service;
-};
-
 // Makes `app` current while a spawn builds its objects, so that their NetworkViews find this
 // service; the previous App is current again afterwards.
 class CurrentApp {
@@ -51,12 +46,6 @@ std::vector<NetStreamed*> StreamedOf(NetworkView& view) {
 NetService::NetService(App& app) : app(app) { Configure({}); }
 
 NetService::~NetService() = default;
-
-NetService& NetService::Of(App& app) {
-    auto& slot = app.Service<NetServiceSlot>();
-    if (!slot.service) slot.service = std::make_unique<NetService>(app);
-    return *slot.service;
-}
 
 void NetService::Log(std::string_view line) { app.log.Info(fmt::format("[net] {}", line)); }
 

@@ -3,7 +3,7 @@
 // registered templates as networked objects on every client, destroys them everywhere, carries
 // remote calls to the handlers of the addressed object's components, writes and reads the
 // streamed components at the stream rate, and hands the session's callbacks to every
-// NetCallbacks component of the active scene. One per App (NetService::Of); the NetSystem pumps
+// NetCallbacks component of the active scene. One per App, its service (app.Service<NetService>()); the NetSystem pumps
 // it once per frame, so everything arrives on the main thread between the frame's phases.
 #include <functional>
 #include <map>
@@ -32,9 +32,6 @@ public:
     ~NetService();
     NetService(const NetService&) = delete;
     NetService& operator=(const NetService&) = delete;
-
-    // The App's service, made on first use.
-    static NetService& Of(App& app);
 
     // The session: connection, matchmaking, the room's queries, rates and round-trip time. Its
     // callbacks belong to this service (components receive them through NetCallbacks).

@@ -7,7 +7,7 @@ namespace vh {
 
 void NetSystem::BeforeUpdate(Scene& scene) {
     App& app = scene.app();
-    NetService::Of(app).Pump(app.time.unscaledTime);
+    app.Service<NetService>().Pump(app.time.unscaledTime);
 }
 
 }  // namespace vh

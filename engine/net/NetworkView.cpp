@@ -6,10 +6,12 @@
 namespace vh {
 
 NetworkView::NetworkView() {
-    if (App* current = App::CurrentOrNull()) NetService::Of(*current).TakeSpawnedId(*this);
+    if (App* current = App::CurrentOrNull()) current->Service<NetService>().TakeSpawnedId(*this);
 }
 
-bool NetworkView::IsMine() const { return NetService::Of(app()).IsMine(*this); }
+NetService& NetworkView::Net() const { return app().Service<NetService>(); }
+
+bool NetworkView::IsMine() const { return Net().IsMine(*this); }
 
 void NetworkView::Awake() {
     if (id != 0 || sceneViewId == 0) return;
@@ -19,11 +21,11 @@ void NetworkView::Awake() {
     }
     id = sceneViewId;
     owner = protocol::kRoomOwner;
-    NetService::Of(app()).Register(*this);
+    Net().Register(*this);
 }
 
 void NetworkView::OnDestroy() {
-    if (id != 0) NetService::Of(app()).Unregister(*this);
+    if (id != 0) Net().Unregister(*this);
 }
 
 }  // namespace vh

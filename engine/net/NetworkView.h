@@ -32,7 +32,7 @@ public:
     // A remote call to this object on every client (see NetService::Rpc).
     template <class... A>
     bool Rpc(std::string_view name, RpcTarget target, const A&... args) {
-        return NetService::Of(app()).Rpc(*this, name, target, args...);
+        return Net().Rpc(*this, name, target, args...);
     }
 
     void Awake() override;
@@ -40,6 +40,8 @@ public:
 
 private:
     friend class NetService;
+    // The room service of this object's App.
+    NetService& Net() const;
     int id = 0;
     int owner = -1;
 };

@@ -58,6 +58,23 @@ Relative RelativeTo(const Transform& root, const Transform& t) {
             Vector3::Scale(p.scale, t.localScale())};
 }
 
+// Bullet tests a pair only when one side is awake. Static triggers sleep, so that their bounds
+// are not taken anew every step, yet must still see the sleeping bodies inside them.
+class TriggerDispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (a->isActive() || b->isActive() || !(IsTrigger(*a) || IsTrigger(*b)))
+            return btCollisionDispatcher::needsCollision(a, b);
+        return a->checkCollideWith(b) && b->checkCollideWith(a);
+    }
+
+private:
+    static bool IsTrigger(const btCollisionObject& o) {
+        return o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    }
+};
+
 // Keeps apart what must not meet: two static colliders (by the groups) and pieces of one body.
 class PairFilter : public btOverlapFilterCallback {
 public:
@@ -77,12 +94,14 @@ public:
 
 PhysicsWorldImpl::PhysicsWorldImpl(Scene& s) : scene(s) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher = std::make_unique<TriggerDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     filter = std::make_unique<PairFilter>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     world->setGravity(kGravity);
+    // Only awake objects get new bounds in a step; static colliders get theirs when moved.
+    world->setForceUpdateAllAabbs(false);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
 }
 
@@ -145,6 +164,7 @@ void PhysicsWorldImpl::Add(Collider& collider) {
     c.trigger = collider.isTrigger;
     collider.entry = &c;
     colliders.push_back(std::move(entry));
+    followersKnown = false;
     Attach(c, FindBody(collider.gameObject()));
 }
 
@@ -153,6 +173,7 @@ void PhysicsWorldImpl::Remove(Collider& collider) {
     if (!c) return;
     Detach(*c);
     collider.entry = nullptr;
+    followersKnown = false;
     colliders.erase(std::find_if(colliders.begin(), colliders.end(), [&](auto& e) { return e.get() == c; }));
 }
 
@@ -173,6 +194,7 @@ void PhysicsWorldImpl::Attach(ColliderEntry& c, BodyEntry* body) {
     if (c.body == body) return;
     Detach(c);
     c.body = body;
+    followersKnown = false;
     c.dirty = true;
     if (c.isPart()) {
         body->parts.push_back(&c);
@@ -243,7 +265,7 @@ void PhysicsWorldImpl::SyncBody(BodyEntry& b) {
         if (!b.dirty && p && PartKey(b, *p->collider) != p->key) b.dirty = true;
     if (b.dirty) {
         RebuildBody(b);
-        moved = true;
+        Mark(*b.body);
     } else if (Pose now = WorldPose(rb.transform()); now != b.pose) {
         Teleport(b, now);
     }
@@ -305,6 +327,7 @@ void PhysicsWorldImpl::RebuildBody(BodyEntry& b) {
     previous.reset();
 
     b.kinematic = rb.isKinematic;
+    followersKnown = false;
     b.massField = rb.mass;
     b.effectiveMass = mass;
     int flags = b.body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
@@ -322,6 +345,7 @@ void PhysicsWorldImpl::RebuildBody(BodyEntry& b) {
     b.body->setInterpolationWorldTransform(t);
     b.body->updateInertiaTensor();
     world->addRigidBody(b.body.get(), kBodyGroup, kBodyGroup | kStaticGroup);
+    world->updateSingleAabb(b.body.get());  // with the contact margin, which adding leaves out
     // Kinematic bodies are moved by teleports, which Bullet only notices on bodies kept awake.
     b.body->forceActivationState(b.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     b.body->setDeactivationTime(0);
@@ -344,7 +368,16 @@ void PhysicsWorldImpl::Moved(btCollisionObject& object) {
     // A jump starts its pairs' contact state afresh: old points would be kept where they look
     // deeper than before.
     broadphase->getOverlappingPairCache()->cleanProxyFromPairs(object.getBroadphaseHandle(), dispatcher.get());
+    Mark(object);
+}
+
+void PhysicsWorldImpl::Mark(btCollisionObject& object) {
+    object.setUserIndex2(static_cast<int>(detection));
     moved = true;
+}
+
+bool PhysicsWorldImpl::MovedSinceDetection(const btBroadphaseProxy* proxy) const {
+    return static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex2() == static_cast<int>(detection);
 }
 
 void PhysicsWorldImpl::ApplySettings(BodyEntry& b) {
@@ -384,7 +417,7 @@ void PhysicsWorldImpl::SyncStandalone(ColliderEntry& c) {
     c.worldVersion = t.worldVersion();
     if (c.dirty || key != c.key) {
         BuildStandalone(c, key, pose);
-        moved = true;
+        Mark(*c.object);
     } else if (pose != c.pose) {
         c.pose = pose;
         c.object->setWorldTransform(ToBt(pose));
@@ -396,6 +429,7 @@ void PhysicsWorldImpl::BuildStandalone(ColliderEntry& c, const ShapeKey& key, co
     TakeOut(c);
     if (!c.object) {
         c.object = std::make_unique<btCollisionObject>();
+        followersKnown = false;
         c.object->setUserPointer(&c);
         c.object->setUserIndex(kColliderObject);
     }
@@ -411,8 +445,10 @@ void PhysicsWorldImpl::BuildStandalone(ColliderEntry& c, const ShapeKey& key, co
     bool onBody = c.body != nullptr;
     world->addCollisionObject(c.object.get(), onBody ? kBodyGroup : kStaticGroup,
                               onBody ? kBodyGroup | kStaticGroup : kBodyGroup);
-    // Triggers stay awake so that sleeping bodies inside them and static ones are tested.
-    c.object->forceActivationState(c.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    world->updateSingleAabb(c.object.get());  // with the contact margin, which adding leaves out
+    // A trigger carried by a body stays awake, so that its bounds follow the body; a static one
+    // sleeps like every static collider (the dispatcher still tests what is inside it).
+    c.object->forceActivationState(c.trigger && onBody ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.dirty = false;
 }
 
@@ -449,6 +485,15 @@ void PhysicsWorldImpl::WriteBack(BodyEntry& b) {
     b.pose = WorldPose(t);
 }
 
+const std::vector<ColliderEntry*>& PhysicsWorldImpl::Followers() {
+    if (followersKnown) return followers;
+    followers.clear();
+    for (auto& c : colliders)
+        if (c->trigger && c->body && !c->body->kinematic && c->object) followers.push_back(c.get());
+    followersKnown = true;
+    return followers;
+}
+
 void PhysicsWorldImpl::FollowBody(ColliderEntry& c) {
     c.pose = ColliderPose(*c.collider);
     c.object->setWorldTransform(ToBt(c.pose));
@@ -465,13 +510,18 @@ void PhysicsWorldImpl::Step(float dt) {
             ApplyForces(*b, dt);
         }
     }
+    // Bullet takes new bounds only for awake objects; sleeping bodies get theirs here, as
+    // every body always has (static colliders get theirs when they move).
+    for (auto& b : bodies)
+        if (b->inWorld() && !b->body->isActive()) world->updateSingleAabb(b->body.get());
     world->stepSimulation(dt, 0, dt);
     moved = false;
+    ++detection;
     for (auto& b : bodies)
         if (!b->kinematic) WriteBack(*b);
     // Triggers on dynamic bodies go where their bodies went.
-    for (auto& c : colliders)
-        if (c->trigger && c->body && !c->body->kinematic && !c->dirty) FollowBody(*c);
+    for (ColliderEntry* c : Followers())
+        if (!c->dirty) FollowBody(*c);
     contacts.AfterStep(*dispatcher);
     contacts.Dispatch(*this);
 }
@@ -480,7 +530,19 @@ void PhysicsWorldImpl::DetectMoved() {
     Sync();
     if (!moved) return;
     moved = false;
-    world->performDiscreteCollisionDetection();
+    // What the last step moved gets its bounds where it went; new pairs of the moved objects
+    // joined the pair cache as they were moved.
+    for (auto& b : bodies)
+        if (!b->kinematic && b->inWorld() && b->body->isActive()) world->updateSingleAabb(b->body.get());
+    for (ColliderEntry* c : Followers())
+        if (c->object->getBroadphaseHandle()) world->updateSingleAabb(c->object.get());
+    // Only the pairs of what was moved are tested; every other pair stands as the step left it.
+    btBroadphasePairArray& pairs = broadphase->getOverlappingPairCache()->getOverlappingPairArray();
+    btNearCallback nearCallback = dispatcher->getNearCallback();
+    for (int i = 0; i < pairs.size(); ++i)
+        if (MovedSinceDetection(pairs[i].m_pProxy0) || MovedSinceDetection(pairs[i].m_pProxy1))
+            nearCallback(pairs[i], *dispatcher, world->getDispatchInfo());
+    ++detection;
     for (auto& b : bodies) b->reportVelocity = b->kinematic ? Vector3::Zero() : FromBt(b->body->getLinearVelocity());
     contacts.BetweenSteps(*dispatcher);
 }

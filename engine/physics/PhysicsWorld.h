@@ -36,6 +36,9 @@ public:
     void Add(Collider& collider);
     void Remove(Collider& collider);
 
+    // The Bullet side, for the physics sources and for benchmarks that compare with bare Bullet.
+    PhysicsWorldImpl& internals() { return *impl; }
+
 private:
     std::unique_ptr<PhysicsWorldImpl> impl;
 };

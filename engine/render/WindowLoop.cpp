@@ -42,13 +42,13 @@ std::unique_ptr<WindowRun> WindowRun::Open(App& app, const WindowOptions& option
 
     // The renderer and the mixer come after the systems already installed: they draw and sound
     // what the frame made.
-    run->renderer = app.FindSystem<Renderer>();
+    run->renderer = app.FindService<Renderer>();
     if (!run->renderer) {
         auto made = std::make_unique<Renderer>();
         run->renderer = made.get();
         app.Install(std::move(made));
     }
-    run->mixer = app.FindSystem<AudioMixer>();
+    run->mixer = app.FindService<AudioMixer>();
     if (!run->mixer) {
         auto made = std::make_unique<AudioMixer>(app, options.audio);
         run->mixer = made.get();

@@ -59,7 +59,7 @@ void AdManager::Start() {
 }
 
 void AdManager::ConnectService() {
-    AdSystem* ads = AdSystem::Of(app());
+    AdSystem* ads = app().FindService<AdSystem>();
     if (!ads) {
         app().log.Warn("ads: no ad service in this app");
         return;

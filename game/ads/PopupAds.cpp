@@ -26,10 +26,9 @@ void PopupAds::Start() {
     store.SetInt(Keys::IDGamePopupAds, next);
 }
 
-void PopupAds::LinkToGooglePlay(int idGame) { OpenTitlePage(idGame); }
+void PopupAds::LinkToGooglePlay(int idGame) { OpenTitlePage(app(), idGame); }
 
-void PopupAds::OpenTitlePage(int idGame) {
-    App& app = App::Current();
+void PopupAds::OpenTitlePage(App& app, int idGame) {
     const auto& titles = app.Service<BuildSettings>().titles;
     if (idGame >= 0 && idGame < kTitles && idGame < static_cast<int>(titles.size())) app.OpenURL(titles[idGame].link);
 }

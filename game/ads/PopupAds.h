@@ -26,9 +26,9 @@ public:
     void Start() override;
     // Opens the store page of title `idGame` when it is within 0..19.
     void LinkToGooglePlay(int idGame);
-    // The same for any caller (the menu's more-games panel): the build's link of title `idGame`,
-    // nothing outside 0..19.
-    static void OpenTitlePage(int idGame);
+    // The same for any caller (the menu's more-games panel): `app` opens the build's link of
+    // title `idGame`, nothing outside 0..19.
+    static void OpenTitlePage(App& app, int idGame);
 
     // The number of titles, and the one the rotation skips.
     static constexpr int kTitles = 20;

@@ -50,6 +50,8 @@ std::string LevelMode(int typeGame, int level);
 std::string Skin(int skinIndex);
 // "TimeIDTry" + skin index: start of a running ten-minute try, seconds since midnight.
 std::string TimeIDTry(int skinIndex);
+// "FirstPlayHint" + game type: "OK" once the game type's first-play hint has been shown.
+std::string FirstPlayHint(int typeGame);
 }  // namespace Keys
 
 // Stored integers are input: a damaged or hand-edited profile may hold any value, so each is
@@ -57,12 +59,12 @@ std::string TimeIDTry(int skinIndex);
 inline constexpr int kSkinCount = 15;     // skin indexes 0..14
 inline constexpr int kLevelCount = 999;   // level indexes 0..998, as many as the level page examines
 inline constexpr int kSecondsPerDay = 86400;
-// "TypeGame" as a game type; a value outside the four reads as the first.
-GameType StoredGameType(const ProfileStore& store);
+// "TypeGame" within 0..3, else the first game type.
+GameType StoredTypeGame(const ProfileStore& store);
 // "MainIDSkin" within 0..14, else 0.
 int StoredSkinIndex(const ProfileStore& store);
-// "CurrentLevel" + type within 0..998, else 0.
-int StoredCurrentLevel(const ProfileStore& store, GameType type);
+// "CurrentLevel" + typeGame within 0..998, else 0.
+int StoredCurrentLevel(const ProfileStore& store, int typeGame);
 // "TimeIDTry" + skinIndex: a second of the day 0..86399, else -1 (no try running).
 int StoredTryStart(const ProfileStore& store, int skinIndex);
 // "Coin" within 0..INT_MAX, else 0.

@@ -11,6 +11,6 @@ void UIPanel::ClosePanel() {
     if (auto& sound = SoundManager::Instance()) sound->PlayClickRight();
 }
 
-Routine UIPanel::ReturnTimeScaleNormal() { return RestoreTimeScale(); }
+Routine UIPanel::ReturnTimeScaleNormal() { return RestoreTimeScale(app()); }
 
 }  // namespace vh

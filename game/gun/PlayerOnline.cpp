@@ -244,7 +244,7 @@ Routine Player::HandleEndTurn() {
 
 Routine Player::DestroyAfterSecond(int idNetwork, float seconds) {
     co_await WaitSeconds{seconds};
-    if (IsOwnId(idNetwork) && netView->IsMine()) NetService::Of(app()).Destroy(gameObject());
+    if (IsOwnId(idNetwork) && netView->IsMine()) app().Service<NetService>().Destroy(gameObject());
 }
 
 void Player::SetTurnColours() {
@@ -257,7 +257,7 @@ void Player::SetTurnColours() {
 void Player::SpawnBulletOnline(Quaternion rotation) {
     auto& manager = GameManager::Instance();
     if (!manager || !positionBullet || !netView) return;
-    Ref<GameObject> shot = NetService::Of(app()).Spawn(manager->bullet, positionBullet->position(), rotation);
+    Ref<GameObject> shot = app().Service<NetService>().Spawn(manager->bullet, positionBullet->position(), rotation);
     if (!shot) return;
     if (auto* bullet = shot->GetComponent<Bullet>()) {
         bullet->SetOwner_RPC(static_cast<int>(Bullet::Owner::Player));

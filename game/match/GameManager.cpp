@@ -57,7 +57,7 @@ void GameManager::Awake() {
         Show(levelPanel, true);
     }
 
-    int level = StoredCurrentLevel(store, StoredGameType(store));
+    int level = StoredCurrentLevel(store, ToInt(StoredTypeGame(store)));
     SetText(levelText, "LEVEL " + std::to_string(level + 1));
     if (!gameType) return;
     switch (*gameType) {
@@ -217,7 +217,8 @@ void GameManager::StateMachine() {
         case StatusGame::End:
             if (onceTime2) {
                 StartRoutine(HandleStatusGameEnd());
-                CountFinishedRun(app().store());
+                ProfileStore& store = app().store();
+                CountFinishedRun(store);
                 if (camera) camera->target.Reset();
                 onceTime2 = false;
             }
@@ -241,7 +242,7 @@ Routine GameManager::HandleStatusGameStart() {
 
 Routine GameManager::TranstationStartScene(float time) { return FadeIn(bgTranstation, time); }
 
-Routine GameManager::ReturnTimeScaleNormal() { return RestoreTimeScale(); }
+Routine GameManager::ReturnTimeScaleNormal() { return RestoreTimeScale(app()); }
 
 void GameManager::ResumeGame() {
     PlayClick();

@@ -150,7 +150,7 @@ void GameManager::OnApplicationQuit() {
     onceTimeQuit = false;
     // The penalty is stored (durably, as every profile write) before the room hears of the leave.
     if (statusGame == StatusGame::Start || statusGame == StatusGame::Playing) StoreQuitPenalty(app().store());
-    NetService::Of(app()).client().Disconnect();
+    app().Service<NetService>().client().Disconnect();
 }
 
 }  // namespace vh

@@ -11,14 +11,14 @@
 namespace vh {
 
 namespace {
-int TypeGame() { return ToInt(StoredGameType(App::Current().store())); }
+int TypeGame(App& app) { return ToInt(StoredTypeGame(app.store())); }
 }  // namespace
 
 void SelectLevel::Start() { HandleSelectLevelUI1(); }
 
 void SelectLevel::HandleSelectLevelUI1() {
     CountUnlocked();
-    page = (StoredCurrentLevel(app().store(), StoredGameType(app().store())) + 1) / kLevelsPerPage;
+    page = (StoredCurrentLevel(app().store(), TypeGame(app())) + 1) / kLevelsPerPage;
     RebuildCells();
     RebuildPaging();
 }
@@ -40,14 +40,14 @@ void SelectLevel::ButtonPrevious() {
 }
 
 void SelectLevel::SetCurrentLevel(int level) {
-    std::string key = Keys::CurrentLevel(TypeGame());
+    std::string key = Keys::CurrentLevel(TypeGame(app()));
     app().store().SetInt(key, level);
     app().log.Info(key + " = " + std::to_string(app().store().GetInt(key)));
 }
 
 void SelectLevel::CountUnlocked() {
     ProfileStore& store = app().store();
-    int typeGame = TypeGame();
+    int typeGame = TypeGame(app());
     int unlocked = 0;
     for (int level = 0; level < maxLevel; ++level)
         if (store.GetString(Keys::LevelMode(typeGame, level)) == Keys::Ok) ++unlocked;
@@ -57,7 +57,7 @@ void SelectLevel::CountUnlocked() {
 void SelectLevel::RebuildCells() {
     if (!parentLevel) return;
     ProfileStore& store = app().store();
-    int typeGame = TypeGame();
+    int typeGame = TypeGame(app());
     for (int i = 0; i < parentLevel->childCount(); ++i) {
         Transform& cell = parentLevel->GetChild(i);
         if (cell.childCount() < 2) continue;

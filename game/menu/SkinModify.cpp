@@ -5,10 +5,13 @@
 #include "game/foundation/ProfileKeys.h"
 #include "engine/ui/Canvas.h"
 #include "game/menu/Swipe.h"
+#include "game/net/RoomManager.h"
 
 namespace vh {
 
+// The carousel belongs to the menu: in an online scene, where a room manager exists, it does nothing.
 void SkinModify::Start() {
+    if (RoomManager::Instance()) return;
     swipe = GetComponent<Swipe>();
     int id = StoredSkinIndex(app().store());
     for (size_t i = 0; i < listSkin.size(); ++i) {
@@ -19,7 +22,7 @@ void SkinModify::Start() {
 }
 
 void SkinModify::Update() {
-    if (!swipe) return;
+    if (!swipe || RoomManager::Instance()) return;
     int count = static_cast<int>(listSkin.size());
     if (swipe->isEventHandleLeft) {
         int id = StoredSkinIndex(app().store()) - 1;

@@ -98,7 +98,7 @@ std::vector<const RpcMessage*> CatalogueRowsFitting(std::string_view name, const
 }
 
 void InstallRpcCatalogue(App& app) {
-    NetService::Of(app).rpcCheck = [&app](std::string_view name, int viewId, const std::vector<Value>& args) {
+    app.Service<NetService>().rpcCheck = [&app](std::string_view name, int viewId, const std::vector<Value>& args) {
         if (!IsCatalogued(name) || !CatalogueRowsFitting(name, args).empty()) return true;
         app.log.Warn(fmt::format("[rpc] {} for view {} dropped: its arguments {} fit no message of that name",
                                  name, viewId, KindsOf(args)));
@@ -117,9 +117,9 @@ bool SendRpcValues(NetworkView& view, std::string_view name, RpcTarget target, s
         return false;
     }
     if (row->idPosition) args.insert(args.begin() + *row->idPosition, ToValue(view.viewId()));
-    return NetService::Of(view.app()).RpcValues(view, name, target, std::move(args));
+    return view.app().Service<NetService>().RpcValues(view, name, target, std::move(args));
 }
 
-bool IsMasterClient(App& app) { return NetService::Of(app).client().IsMasterClient(); }
+bool IsMasterClient(App& app) { return app.Service<NetService>().client().IsMasterClient(); }
 
 }  // namespace vh

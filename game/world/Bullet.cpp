@@ -114,7 +114,7 @@ void Bullet::DestroyOnline_RPC() {
 
 void Bullet::DestroyOnline(int idNetwork) {
     if (!netView || netView->viewId() != idNetwork) return;
-    if (netView->IsMine()) NetService::Of(app()).Destroy(gameObject());
+    if (netView->IsMine()) app().Service<NetService>().Destroy(gameObject());
     else scene().Destroy(gameObject());
 }
 

@@ -1,12 +1,29 @@
 #include "game/world/BulletGameplay4.h"
 
 #include "engine/core/Scene.h"
+#include "engine/net/NetworkView.h"
+#include "game/net/RpcCatalogue.h"
 #include "engine/physics/Collider.h"
 #include "game/foundation/GameType.h"
 #include "game/foundation/SoundManager.h"
 #include "game/gun/Player.h"
 
 namespace vh {
+
+BulletGameplay4::BulletGameplay4() { RegisterRpc("SetDestroy", &BulletGameplay4::SetDestroy); }
+
+void BulletGameplay4::Awake() { netView = GetComponent<NetworkView>(); }
+
+void BulletGameplay4::SetDestroy_RPC_MasterClient() {
+    if (netView) SendRpc(*netView, "SetDestroy", RpcTarget::All);
+}
+
+// A pickup is a part of its group's networked object, and the room service removes whole
+// objects only; so every client removes the taken pickup from its own copy of the group. Once a
+// group is empty everywhere, the master removes it from the room and lays it again.
+void BulletGameplay4::SetDestroy(int idNetwork) {
+    if (IsFor(netView.Get(), idNetwork)) scene().Destroy(gameObject());
+}
 
 void BulletGameplay4::OnTriggerEnter(Collider& other) {
     if (taken) return;
@@ -18,6 +35,7 @@ void BulletGameplay4::OnTriggerEnter(Collider& other) {
     gun->bullets += 1;
     taken = true;
     if (!IsOnlineScene(scene().name())) scene().Destroy(gameObject());
+    else SetDestroy_RPC_MasterClient();
     if (auto& sound = SoundManager::Instance()) sound->PlaySoundCoin();
 }
 

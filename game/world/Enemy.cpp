@@ -98,7 +98,7 @@ void Enemy::Fire(bool online) {
     auto& manager = GameManager::Instance();
     if (!manager) return;
     if (positionBullet) {
-        auto shot = online ? NetService::Of(app()).Spawn(manager->bullet, positionBullet->position(), positionBullet->rotation())
+        auto shot = online ? app().Service<NetService>().Spawn(manager->bullet, positionBullet->position(), positionBullet->rotation())
                            : scene().Instantiate(manager->bullet, positionBullet->position(), positionBullet->rotation());
         if (shot)
             if (auto* b = shot->GetComponent<Bullet>()) b->owner = Bullet::Owner::Enemy;
@@ -198,7 +198,7 @@ void Enemy::DestroyOnline(int idNetwork) {
     if (!IsOwnId(idNetwork) || isExcute) return;
     GameObject& root = Root()->gameObject();
     auto* rootView = root.GetComponent<NetworkView>();
-    if (rootView && rootView->IsMine()) NetService::Of(app()).Destroy(root);
+    if (rootView && rootView->IsMine()) app().Service<NetService>().Destroy(root);
     else scene().Destroy(root);
 }
 

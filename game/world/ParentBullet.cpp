@@ -1,15 +1,42 @@
 #include "game/world/ParentBullet.h"
 
 #include "engine/core/Scene.h"
+#include "engine/net/NetService.h"
+#include "engine/net/NetworkView.h"
+#include "game/net/RpcCatalogue.h"
+#include "game/world/SpawnBullet.h"
 #include "game/foundation/GameType.h"
 
 namespace vh {
 
-void ParentBullet::Awake() { myTransform = &transform(); }
+ParentBullet::ParentBullet() { RegisterRpc("SetDestroy", &ParentBullet::SetDestroy); }
+
+void ParentBullet::Awake() {
+    myTransform = &transform();
+    netView = GetComponent<NetworkView>();
+}
 
 void ParentBullet::Update() {
     if (myTransform->childCount() > 0) return;
+    // Online every client that sees the group empty asks until the master's removal arrives.
     if (!IsOnlineScene(scene().name())) scene().Destroy(gameObject());
+    else SetDestroy_RPC_MasterClient();
+}
+
+void ParentBullet::SetDestroy_RPC_MasterClient() {
+    if (netView) SendRpc(*netView, "SetDestroy", RpcTarget::All);
+}
+
+void ParentBullet::SetDestroy(int idNetwork) {
+    if (!IsFor(netView.Get(), idNetwork) || !IsMasterClient(app())) return;
+    // A request that arrives after the removal finds the object gone and is dropped, so the group
+    // is laid again once.
+    if (removed) return;
+    removed = true;
+    Vector3 position = myTransform->position();
+    Vector3 euler = myTransform->eulerAngles();
+    app().Service<NetService>().Destroy(gameObject());
+    if (auto& spawner = SpawnBullet::Instance()) spawner->InstantiateBullet_MasterClient(id, position, euler);
 }
 
 }  // namespace vh

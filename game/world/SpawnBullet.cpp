@@ -5,7 +5,9 @@
 #include "game/foundation/ProfileKeys.h"
 #include "game/gun/Player.h"
 #include "game/match/GameManager.h"
+#include "game/net/RpcCatalogue.h"
 #include "game/world/ParentBullet.h"
+#include "engine/net/NetService.h"
 
 namespace vh {
 
@@ -77,6 +79,18 @@ void SpawnBullet::SpawnGroup(int index, Vector3 position) {
         Vector3 p = group->transform().position();
         group->transform().SetPosition({p.x, p.y, app().random.Range(parent->minZ, parent->maxZ)});
     }
+}
+
+void SpawnBullet::InstantiateBullet_MasterClient(int id, Vector3 position, Vector3 rotation) {
+    if (IsMasterClient(app())) StartRoutine(InstantiateBullet(id, position, rotation));
+}
+
+Routine SpawnBullet::InstantiateBullet(int id, Vector3 position, Vector3 rotation) {
+    co_await WaitSeconds{1};
+    if (id < 0 || id >= static_cast<int>(bullet.size())) co_return;
+    auto group = app().Service<NetService>().Spawn("Gameplay4/" + bullet[id], position, Quaternion::Euler(rotation), true);
+    if (!group) co_return;
+    if (auto* parent = group->GetComponent<ParentBullet>()) parent->id = id;
 }
 
 void SpawnBullet::PlaceGoal() {

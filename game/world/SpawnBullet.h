@@ -41,6 +41,11 @@ public:
     void Awake() override;
     void Update() override;
 
+    // On the master client, lays a group of template `id` again at this pose one second later;
+    // elsewhere nothing.
+    void InstantiateBullet_MasterClient(int id, Vector3 position, Vector3 rotation);
+    Routine InstantiateBullet(int id, Vector3 position, Vector3 rotation);
+
     // The difficulty step of a climbed distance.
     static int LevelFor(float distance);
 

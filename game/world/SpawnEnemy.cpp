@@ -61,7 +61,7 @@ bool SpawnEnemy::TrySpawn() {
     if (time <= maxTime || listPositionActive[currentPosition]) return false;
     const std::string& name = listEnemy[app().random.Range(0, static_cast<int>(listEnemy.size()))];
     const bool online = IsOnlineScene(scene().name());
-    handleGO = online ? NetService::Of(app()).Spawn("Gameplay1/" + name, listPositionSpawn[currentPosition],
+    handleGO = online ? app().Service<NetService>().Spawn("Gameplay1/" + name, listPositionSpawn[currentPosition],
                                                     Quaternion::Identity())
                       : scene().Instantiate(name, listPositionSpawn[currentPosition], Quaternion::Identity());
     if (handleGO) {

@@ -51,7 +51,7 @@ private:
 
 class Loopback : public NetTestBed {
 public:
-    explicit Loopback(server::ServerSettings settings = {});
+    explicit Loopback(server::ServerSettings settings = server::ServerSettings{}.ForLoopback());
 
     RawPeer& AddRawPeer(uint32_t connectData = protocol::kProtocolVersion);
     // A raw peer that completed the handshake and joined a random room by `key`.

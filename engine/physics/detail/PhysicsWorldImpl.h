@@ -102,6 +102,8 @@ public:
 
     static bool InWorld(const Collider& collider) { return collider.entry != nullptr; }
 
+    const btDiscreteDynamicsWorld& bulletWorld() const { return *world; }
+
     Scene& scene;
 
 private:
@@ -119,6 +121,11 @@ private:
     void Teleport(BodyEntry& b, const Pose& pose);
     // After a teleport of an object in the Bullet world.
     void Moved(btCollisionObject& object);
+    // Notes that an object was moved, rebuilt or added since the last collision detection.
+    void Mark(btCollisionObject& object);
+    bool MovedSinceDetection(const btBroadphaseProxy* proxy) const;
+    // The triggers carried by dynamic bodies (kept until a collider or body changes).
+    const std::vector<ColliderEntry*>& Followers();
     void WriteBack(BodyEntry& b);
     void FollowBody(ColliderEntry& c);
     ShapeKey PartKey(const BodyEntry& b, const Collider& collider) const;
@@ -134,6 +141,11 @@ private:
     std::vector<std::unique_ptr<ColliderEntry>> colliders;  // in registration order (by serial)
     uint32_t nextSerial = 1;
     bool moved = false;  // something was teleported or rebuilt since the last collision detection
+    // Counts collision detections (steps and checks between them); an object marked with the
+    // current count was moved since the last one (Bullet's second user index holds the mark).
+    unsigned detection = 1;
+    std::vector<ColliderEntry*> followers;
+    bool followersKnown = false;
     float stepSeconds = 0.02f;
     ContactTracker contacts;
 };

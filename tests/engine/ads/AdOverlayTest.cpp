@@ -24,7 +24,7 @@ class AdOverlayTest : public testing::Test {
 protected:
     AdOverlayTest() {
         InstallEngine(app);
-        ads = AdSystem::Of(app);
+        ads = app.FindService<AdSystem>();
         LocalAdNetworkSettings settings = AdSystem::DefaultSettings();
         settings.latency = 0;
         settings.videoSeconds = 3.0f;

@@ -65,7 +65,7 @@ protected:
 };
 
 TEST_F(AdSystemTest, ByDefaultTheBuiltInNetworkServesAndAShownVideoCompletesByItself) {
-    EXPECT_EQ(AdSystem::Of(app), ads);
+    EXPECT_EQ(app.FindService<AdSystem>(), ads);
     ASSERT_NE(ads->LocalNetwork(), nullptr);
     RewardBasedVideoAd& video = LoadedVideo();
     bool rewarded = false, closed = false;

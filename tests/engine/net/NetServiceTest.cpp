@@ -101,7 +101,7 @@ class NetWorld : public ::testing::Test {
 protected:
     struct Client {
         std::unique_ptr<App> app;
-        NetService& net() { return NetService::Of(*app); }
+        NetService& net() { return app->Service<NetService>(); }
         Listener& listener() { return *app->activeScene()->FindObjectOfType<Listener>(); }
         Manager& manager() { return *app->activeScene()->FindObjectOfType<Manager>(); }
         // Every live object of the active scene with a view of this id.

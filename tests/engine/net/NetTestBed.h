@@ -22,7 +22,8 @@ std::string Describe(const protocol::Value& value);
 
 class NetTestBed {
 public:
-    explicit NetTestBed(server::ServerSettings settings = {});
+    // Every client comes from this machine: one address holds as many connections as there are slots.
+    explicit NetTestBed(server::ServerSettings settings = server::ServerSettings{}.ForLoopback());
 
     uint16_t Port() const { return server.Port(); }
     server::ServerHost& Server() { return server; }

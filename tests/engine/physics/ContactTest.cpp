@@ -110,6 +110,53 @@ TEST_F(ContactTest, ObjectTeleportedIntoATriggerReportsOneEntryToBothSides) {
     }
 }
 
+TEST_F(ContactTest, TriggerTeleportedOntoABodyAndAwayReportsOneEntryPerVisit) {
+    struct Case {
+        const char* what;
+        bool bodyKinematic;     // otherwise a dynamic box resting (and asleep) on the ground
+        bool triggerOnABody;    // the trigger has a kinematic body of its own
+    };
+    const Case cases[] = {
+        {"static trigger onto a sleeping dynamic box", false, false},
+        {"static trigger onto a kinematic box", true, false},
+        {"kinematic trigger onto a sleeping dynamic box", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<App> owner = PhysicsApp();
+        App& fresh = *owner;
+        Scene& s = *fresh.activeScene();
+        test::Box(s, "ground", {0, 0, 0}, {10, 1, 10});
+        GameObject& box = test::Box(s, "box", {0, 1, 0});
+        Rigidbody& body = box.AddComponent<Rigidbody>();
+        body.isKinematic = c.bodyKinematic;
+        auto& boxLog = box.AddComponent<Recorder>();
+
+        // Clear of the ground, which a trigger on a body would also report.
+        GameObject& zone = test::Box(s, "zone", {0, 1, 20}, {2, 0.8f, 2});
+        zone.GetComponent<BoxCollider>()->isTrigger = true;
+        if (c.triggerOnABody) zone.AddComponent<Rigidbody>().isKinematic = true;
+        auto& zoneLog = zone.AddComponent<Recorder>();
+
+        fresh.StepSeconds(3);  // the dynamic box lands and falls asleep
+        EXPECT_TRUE(zoneLog.triggers.empty());
+        struct Visit {
+            float z;
+            size_t entries;  // entries each side has heard after it
+        };
+        const Visit visits[] = {{0.3f, 1}, {0.1f, 1}, {20, 1}, {0, 2}, {-20, 2}, {-0.5f, 3}};
+        for (const Visit& v : visits) {
+            SCOPED_TRACE(testing::Message() << "trigger at z " << v.z);
+            zone.transform().SetPosition({0, 1, v.z});
+            fresh.StepFrames(4);
+            EXPECT_EQ(zoneLog.triggers.size(), v.entries);
+            EXPECT_EQ(boxLog.triggers.size(), v.entries);
+        }
+        EXPECT_TRUE(boxLog.collisions.size() <= 1u);  // the landing, nothing from the trigger
+        EXPECT_LT(Vector3::Distance(box.transform().position(), {0, 1, 0}), 0.05f);
+    }
+}
+
 TEST_F(ContactTest, LongThinBoxJumpingSixUnitsPerFrameIsReportedHittingAThinBox) {
     // Frames of 1/60 s against steps of 0.02 s: every sixth frame has no step, so the bullet
     // jumps 12 units between two steps; the 7-unit box must still be seen overlapping.

@@ -227,9 +227,9 @@ TEST_F(RunWindowedTest, RunsTheGivenFramesAndKeepsTheLastOne) {
     options.screenshotPath = shot;
     EXPECT_EQ(RunWindowed(app, options), 0);
     EXPECT_EQ(app.time.frameCount, 5);
-    ASSERT_NE(app.FindSystem<Renderer>(), nullptr);
-    EXPECT_EQ(app.FindSystem<Renderer>()->framesDrawn(), 5);
-    EXPECT_NE(app.FindSystem<AudioMixer>(), nullptr);
+    ASSERT_NE(app.FindService<Renderer>(), nullptr);
+    EXPECT_EQ(app.FindService<Renderer>()->framesDrawn(), 5);
+    EXPECT_NE(app.FindService<AudioMixer>(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(shot));
     EXPECT_EQ(app.screenWidth, kWidth);
 }

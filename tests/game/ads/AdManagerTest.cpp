@@ -35,7 +35,7 @@ protected:
         settings.autoComplete = false;
         auto local = std::make_shared<LocalAdNetwork>(settings);
         network = local.get();
-        AdSystem::Of(app)->SetService(local);
+        app.FindService<AdSystem>()->SetService(local);
         app.clock.Set(10, 20, 5);
         app.RegisterScene("AdsOnly", [](Scene& s) { AddAdManager(s); });
     }

@@ -34,7 +34,7 @@ protected:
     AdScript() {
         LocalAdNetworkSettings settings = AdSystem::DefaultSettings();
         settings.latency = 0;
-        AdSystem::Of(app)->SetService(std::make_shared<LocalAdNetwork>(settings));
+        app.FindService<AdSystem>()->SetService(std::make_shared<LocalAdNetwork>(settings));
         app.clock.Set(12, 0, 0);
         store().SetString(Keys::FirstPlayername, Keys::Ok);
         store().SetInt(Keys::MainIDSkin, 6);

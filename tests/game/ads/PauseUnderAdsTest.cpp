@@ -24,7 +24,7 @@ protected:
         settings.latency = 0;
         auto local = std::make_shared<LocalAdNetwork>(settings);
         network = local.get();
-        AdSystem::Of(app)->SetService(local);
+        app.FindService<AdSystem>()->SetService(local);
         app.clock.Set(10, 20, 5);
         store().SetString(Keys::FirstPlayername, Keys::Ok);
     }
@@ -73,7 +73,7 @@ TEST_F(PauseUnderAdsTest, AnInterstitialShownOnEnteringALevelLeavesTheGunInItsSt
 // left to itself for half a minute.
 TEST_F(PauseUnderAdsTest, AnEndlessRunUnderAnInterstitialGoesOnFromWhereItWas) {
     for (GameType typeGame : {GameType::Shoot, GameType::Survival}) {
-        SCOPED_TRACE(ToInt(typeGame));
+        SCOPED_TRACE(DisplayName(typeGame));
         Player& gun = Play(typeGame, Keys::Endless);
         InterstitialReady();
         Seconds(1);

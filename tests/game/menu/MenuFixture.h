@@ -21,7 +21,7 @@ protected:
         app.clock.Set(12, 0, 0);
         LocalAdNetworkSettings settings;
         settings.latency = 3600;
-        AdSystem::Of(app)->SetService(std::make_shared<LocalAdNetwork>(settings));
+        app.FindService<AdSystem>()->SetService(std::make_shared<LocalAdNetwork>(settings));
     }
 
     Menu& menu() { return *Menu::Instance(); }

@@ -45,7 +45,7 @@ protected:
     struct Client {
         std::unique_ptr<App> app;
         Ref<GameObject> object;
-        NetClient& net() { return NetService::Of(*app).client(); }
+        NetClient& net() { return app->Service<NetService>().client(); }
         Receiver& receiver() { return *object->GetComponent<Receiver>(); }
         NetworkView& view() { return *object->GetComponent<NetworkView>(); }
     };
@@ -67,7 +67,7 @@ protected:
         NetSettings settings;
         settings.servers = {{"127.0.0.1", loop.Port()}};
         settings.autoJoinLobby = false;
-        NetService::Of(app).Configure(settings);
+        app.Service<NetService>().Configure(settings);
         loop.AlsoPump([&app] { app.Step(); });
         NetClient& n = c.net();
         n.Connect("1.6");
@@ -81,11 +81,11 @@ protected:
     // A probe owned by `owner`, and its copy on `other`.
     void SpawnProbe(Client& owner, Client& other) {
         owner.app->MakeCurrent();
-        owner.object = NetService::Of(*owner.app).Spawn("Probe", {}, Quaternion::Identity());
+        owner.object = owner.app->Service<NetService>().Spawn("Probe", {}, Quaternion::Identity());
         ASSERT_TRUE(owner.object);
         int id = owner.view().viewId();
-        ASSERT_TRUE(loop.PumpUntil([&] { return NetService::Of(*other.app).FindView(id) != nullptr; }));
-        other.object = &NetService::Of(*other.app).FindView(id)->gameObject();
+        ASSERT_TRUE(loop.PumpUntil([&] { return other.app->Service<NetService>().FindView(id) != nullptr; }));
+        other.object = &other.app->Service<NetService>().FindView(id)->gameObject();
     }
 
     Loopback loop;
@@ -159,8 +159,8 @@ TEST_F(RpcCatalogueTest, AnIncomingCallWithTheWrongKindsIsDroppedWithALogLine) {
     SpawnProbe(a, b);
     int id = a.view().viewId();
     // A client that skips the catalogue: a float where the id goes, then one argument short.
-    ASSERT_TRUE(NetService::Of(*a.app).Rpc(a.view(), "SyncHP", RpcTarget::All, 1.5f, 3));
-    ASSERT_TRUE(NetService::Of(*a.app).Rpc(a.view(), "SyncHP", RpcTarget::All, id));
+    ASSERT_TRUE(a.app->Service<NetService>().Rpc(a.view(), "SyncHP", RpcTarget::All, 1.5f, 3));
+    ASSERT_TRUE(a.app->Service<NetService>().Rpc(a.view(), "SyncHP", RpcTarget::All, id));
     ASSERT_TRUE(SendRpc(a.view(), "SyncHP", RpcTarget::All, 4));
     ASSERT_TRUE(loop.PumpUntil([&] { return !b.receiver().calls.empty(); }));
     EXPECT_EQ(b.receiver().calls, Lines{fmt::format("SyncHP {} 4", id)}) << "only the catalogue's form ran";

@@ -1,0 +1,36 @@
+#include "content/FirstPlayHints.h"
+
+#include "content/MenuCanvas.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "game/foundation/FirstPlayHint.h"
+#include "game/foundation/GameType.h"
+
+namespace vh {
+
+using namespace menuui;
+
+namespace {
+// What each game type wants of a new player, by "TypeGame".
+constexpr const char* kHints[kGameTypeCount] = {
+    "Tap a target to shoot it before it shoots back",
+    "Tap to flip the gun forward, all the way to the goal",
+    "Tap to fire: stay in the air and shoot the attackers",
+    "Every shot lifts you and costs a bullet: grab the boxes",
+};
+}  // namespace
+
+// A dark strip across the upper middle of the screen, under the score and the progress bar and
+// well clear of the banner along the bottom; it lets taps through to the game.
+void BuildFirstPlayHint(Scene& scene, GameObject& canvas, int typeGame) {
+    Image& strip = MakeImage(scene, canvas, "FirstPlayHint", {{0, -200}, {900, 64}, {0.5f, 1}},
+                             Color{0.05f, 0.07f, 0.12f, 0.78f}, "", 32);
+    strip.raycastTarget = false;
+    auto& hint = strip.gameObject().AddComponent<FirstPlayHint>();
+    hint.typeGame = typeGame;
+    hint.strip = &strip;
+    hint.hintText = &MakeText(scene, strip.gameObject(), "hintText", kHints[typeGame], {{0, 0}, {870, 50}},
+                              {30, Palette::text, Text::Align::Center, true});
+}
+
+}  // namespace vh
