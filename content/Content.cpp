@@ -19,6 +19,8 @@ void RegisterContent(App& app) {
             BuildGameplay(s, t);
             BuildWorld(s, t);
         });
+    for (int t = 0; t < 4; ++t)
+        app.RegisterScene("Gameplay" + std::to_string(t + 1) + "Multiplayer", [t](Scene& s) { BuildOnlineGameplay(s, t); });
 }
 
 }  // namespace vh

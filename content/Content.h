@@ -18,4 +18,7 @@ void BuildMenu(Scene& scene);
 void BuildGameplay(Scene& scene, int typeGame);
 // The world of an offline gameplay scene: spawners, slots, hazards, scenery.
 void BuildWorld(Scene& scene, int typeGame);
+// The online gameplay scene of game type 0..3: the offline scene played online, with matchmaking,
+// the room's start slots and the online display.
+void BuildOnlineGameplay(Scene& scene, int typeGame);
 }  // namespace vh

@@ -30,7 +30,7 @@ void BuildFirstPlayHint(Scene& scene, GameObject& canvas, int typeGame) {
     hint.typeGame = typeGame;
     hint.strip = &strip;
     hint.hintText = &MakeText(scene, strip.gameObject(), "hintText", kHints[typeGame], {{0, 0}, {870, 50}},
-                              {30, Palette::text, Text::Align::Center, true});
+                              {.fontSize = 30, .bold = true});
 }
 
 }  // namespace vh

@@ -1,6 +1,7 @@
 // The gun templates of every skin and game type ("Gameplay1Player1" .. "Gameplay4Player15"),
 // built from the skin table, and the gun's two effects: the muzzle flash "vfx_spr" and the
 // explosion "vfx_explosion".
+#include "content/OnlineTemplates.h"
 #include "content/Content.h"
 #include "content/SkinTable.h"
 #include "engine/core/Animator.h"
@@ -237,8 +238,11 @@ GameObject& BuildExplosion(Scene& scene) {
 
 void RegisterGunTemplates(App& app) {
     for (int t = 0; t < kGameTypeCount; ++t)
-        for (int s = 0; s < kSkinCount; ++s)
+        for (int s = 0; s < kSkinCount; ++s) {
             app.RegisterTemplate(GunTemplateName(t, s), [t, s](Scene& scene) -> GameObject& { return BuildGun(scene, t, s); });
+            RegisterOnlineForm(app, "Gameplay" + std::to_string(t + 1) + "/" + GunTemplateName(t, s), GunTemplateName(t, s),
+                               OnlineParts::Gun);
+        }
     app.RegisterTemplate("vfx_spr", BuildMuzzleFlash);
     app.RegisterTemplate("vfx_explosion", BuildExplosion);
 }

@@ -1,5 +1,6 @@
 // The shot that guns and enemies fire: a slim glowing slug whose box collider is a trigger, so
 // that it reports every touch without pushing what it flies through.
+#include "content/OnlineTemplates.h"
 #include "content/WorldParts.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
@@ -31,6 +32,9 @@ GameObject& BuildBullet(Scene& scene) {
 }
 }  // namespace
 
-void RegisterProjectileTemplates(App& app) { app.RegisterTemplate("bullet", BuildBullet); }
+void RegisterProjectileTemplates(App& app) {
+    app.RegisterTemplate("bullet", BuildBullet);
+    RegisterOnlineForm(app, "bullet", "bullet", OnlineParts::Plain);
+}
 
 }  // namespace vh::world

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/OnlineTemplates.h"
 #include "content/SkinTable.h"
 #include "content/WorldParts.h"
 #include "engine/core/App.h"
@@ -90,9 +91,12 @@ GameObject& BuildClimbGoal(Scene& scene) {
 }  // namespace
 
 void RegisterClimbTemplates(App& app) {
-    for (const GroupLayout& layout : kGroups)
+    for (const GroupLayout& layout : kGroups) {
         app.RegisterTemplate(layout.name, [&layout](Scene& scene) -> GameObject& { return BuildGroup(scene, layout); });
+        RegisterOnlineForm(app, std::string("Gameplay4/") + layout.name, layout.name, OnlineParts::Placed);
+    }
     app.RegisterTemplate("GoalClimb", BuildClimbGoal);
+    RegisterOnlineForm(app, "GoalClimb", "GoalClimb", OnlineParts::Placed);
 }
 
 void BuildClimbWorld(Scene& scene) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "content/OnlineTemplates.h"
 #include "content/SkinTable.h"
 #include "content/WorldParts.h"
 #include "engine/core/App.h"
@@ -164,6 +165,8 @@ void BuildBackground(Scene& scene, Vector3 start) {
 void RegisterRoadTemplates(App& app) {
     app.RegisterTemplate("RoadPiece", BuildRoadPiece);
     app.RegisterTemplate("GoalRoad", BuildRoadGoal);
+    RegisterOnlineForm(app, "Gameplay2/RoadPiece", "RoadPiece", OnlineParts::Placed);
+    RegisterOnlineForm(app, "GoalRoad", "GoalRoad", OnlineParts::Placed);
 }
 
 void BuildRoadWorld(Scene& scene) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/OnlineTemplates.h"
 #include "content/SkinTable.h"
 #include "content/WorldParts.h"
 #include "engine/core/App.h"
@@ -93,8 +94,10 @@ GameObject& BuildTarget(Scene& scene, const TargetLook& look) {
 }  // namespace
 
 void RegisterTargetTemplates(App& app) {
-    for (const TargetLook& look : kTargets)
+    for (const TargetLook& look : kTargets) {
         app.RegisterTemplate(look.name, [&look](Scene& scene) -> GameObject& { return BuildTarget(scene, look); });
+        RegisterOnlineForm(app, std::string("Gameplay1/") + look.name, look.name, OnlineParts::Target);
+    }
 }
 
 void BuildShootingWorld(Scene& scene) {

@@ -62,6 +62,9 @@ public:
     // True when this client started the local server it may be connected to.
     bool HostsEmbeddedServer() const { return embedded != nullptr; }
 
+    // Whether the client enters the lobby right after connecting (the settings' choice until set).
+    void SetAutoJoinLobby(bool on) { settings.autoJoinLobby = on; }
+
     // --- Matchmaking (allowed while connected, in the lobby or not, and in no room) ---
     bool JoinLobby();
     // Joins a random open room whose matchmaking properties hold `expected`; `maxPlayers` 0

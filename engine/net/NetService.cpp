@@ -254,12 +254,11 @@ void NetService::ReadStream(const StateStream& stream) {
     StateReader reader(stream.values);
     for (NetStreamed* streamed : StreamedOf(*view)) {
         streamed->ReadState(reader);
-        if (reader.Failed()) {
-            Log(fmt::format("stream for view {} does not fit its components: {} values {}", stream.id,
-                            stream.values.size(), KindsOf(stream.values)));
-            return;
-        }
+        if (reader.Failed()) break;
     }
+    if (reader.Failed() || !reader.AtEnd())
+        Log(fmt::format("stream for view {} does not fit its components: {} values {}", stream.id,
+                        stream.values.size(), KindsOf(stream.values)));
 }
 
 void NetService::LeftRoom() {

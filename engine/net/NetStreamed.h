@@ -36,6 +36,8 @@ public:
         return true;
     }
     bool Failed() const { return failed; }
+    // True when every value has been read.
+    bool AtEnd() const { return next >= values->size(); }
 
 private:
     const std::vector<Value>* values;

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/net/NetworkView.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -18,7 +19,10 @@
 #include "game/foundation/SoundManager.h"
 #include "game/gun/AnimationGun.h"
 #include "game/match/GameManager.h"
+#include "game/net/NetworkRigidbody.h"
+#include "game/net/NetworkSmoothing.h"
 #include "game/net/RoomManager.h"
+#include "game/net/RpcCatalogue.h"
 #include "game/world/Bullet.h"
 #include "game/world/EnemyGameplay3.h"
 
@@ -99,6 +103,10 @@ void Player::Start() {
             hpText = nullptr;
         }
         namePlayerText = nullptr;
+        // Offline the gun is nobody's networked object.
+        if (auto* smoothing = GetComponent<NetworkSmoothing>()) scene().Destroy(*smoothing);
+        if (auto* replication = GetComponent<NetworkRigidbody>()) scene().Destroy(*replication);
+        if (auto* view = GetComponent<NetworkView>()) scene().Destroy(*view);
         isYourTurn = true;
         isMainPlayer = true;
     }

@@ -58,8 +58,9 @@ public:
     int score = 0;
     // Reference point of `distance`: the world position at the second creation stage.
     Vector3 firstPosition;
-    // The networked object this gun belongs to (online play).
-    Ref<NetworkView> netView;
+    // The networked object this gun belongs to (online play). A plain pointer: it lives on the same
+    // object, and a handle to it would keep the object alive forever.
+    NetworkView* netView = nullptr;
     // True for the gun this device controls.
     bool isMainPlayer = false;
     // The player's name (online, from the start slot).

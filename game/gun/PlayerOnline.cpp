@@ -364,13 +364,7 @@ void Player::SetStatusNothing(int idNetwork) {
 void Player::SetIDStartPositionAndSkin(int idNetwork, int idStart, std::string name) {
     if (!IsOwnId(idNetwork)) return;
     auto& room = RoomManager::Instance();
-    if (!room) return;
-    if (idStart < 0 || idStart >= static_cast<int>(room->listPlayer.size())) {
-        app().log.Info("start slot " + std::to_string(idStart) + " refused: the room has " +
-                       std::to_string(room->listPlayer.size()) + " slots");
-        return;
-    }
-    room->listPlayer[idStart] = this;
+    if (!room || !room->TakeSlot(*this, idStart, name)) return;
     namePlayer = name;
     SetText(namePlayerText, name);
     if (!isGameplay1Multiplayer) return;

@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include <fmt/core.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/net/NetService.h"
 #include "engine/store/ProfileStore.h"
 #include "engine/ui/Canvas.h"
 #include "game/ads/AdManager.h"
@@ -15,6 +18,8 @@
 #include "game/foundation/SoundManager.h"
 #include "game/gun/ListSkinGameplay.h"
 #include "game/gun/Player.h"
+#include "game/net/RoomManager.h"
+#include "game/match/ConnectingDots.h"
 #include "game/match/FollowCamera.h"
 #include "game/world/SpawnEnemy2.h"
 
@@ -204,10 +209,16 @@ void GameManager::SetProgress(float progress) {
 
 void GameManager::StateMachine() {
     switch (statusGame) {
+        case StatusGame::Nothing: OnlineBackKey(); break;
+        case StatusGame::SearchingForPlayer:
+            OnlineBackKey();
+            SearchingDisplay();
+            break;
         case StatusGame::Start:
             if (onceTime1) {
                 if (pauseGamePanel && pauseGamePanel->activeSelf()) ResumeGame();
                 StartRoutine(HandleStatusGameStart());
+                CloseRoom();
                 onceTime1 = false;
             }
             break;
@@ -226,6 +237,30 @@ void GameManager::StateMachine() {
         default: break;
     }
 }
+
+void GameManager::OnlineBackKey() {
+    if (statusNetwork != StatusNetwork::Online || !app().input.BackKeyDown()) return;
+    Show(pauseGamePanel, true);
+    PlayClick();
+}
+
+void GameManager::SearchingDisplay() {
+    if (statusNetwork != StatusNetwork::Online) return;
+    timeSearching += app().time.deltaTime;
+    int s = Mathf::Truncate(timeSearching);
+    SetText(timeSearchingText, fmt::format("{:02}:{:02}", s / 60, s % 60));
+    int countPlayer = RoomManager::Instance() ? RoomManager::Instance()->countPlayer : 0;
+    SetText(statusNetworkText, fmt::format("SEARCHING FOR PLAYER [{}/{}]{}", countPlayer,
+                                           app().store().GetInt(Keys::SizeRoom), GetConnectingDots()));
+}
+
+void GameManager::CloseRoom() {
+    if (statusNetwork != StatusNetwork::Online) return;
+    NetClient& client = app().Service<NetService>().client();
+    if (client.IsMasterClient()) client.SetRoomOpen(false);
+}
+
+std::string GameManager::GetConnectingDots() { return ConnectingDots(app().time.UnscaledSinceLevelLoad()); }
 
 Routine GameManager::HandleStatusGameStart() {
     co_await WaitSeconds{0.5f};
@@ -251,6 +286,7 @@ void GameManager::ResumeGame() {
 }
 
 void GameManager::ExitGame() {
+    app().Service<NetService>().client().Disconnect();
     PlayClick();
     app().LoadScene(kMenuScene);
     StartRoutine(ReturnTimeScaleNormal());
@@ -261,10 +297,10 @@ void GameManager::ExitGame() {
 // the fresh scene has no pause panel open to resume it.
 void GameManager::RestartGame() {
     PlayClick();
-    if (gameType && statusNetwork == StatusNetwork::Offline) {
-        app().LoadScene(scene().name());
-        StartRoutine(ReturnTimeScaleNormal());
-    }
+    if (!gameType) return;
+    if (statusNetwork == StatusNetwork::Online) app().Service<NetService>().client().Disconnect();
+    app().LoadScene(scene().name());
+    StartRoutine(ReturnTimeScaleNormal());
 }
 
 void GameManager::WatchAdsX5Coin() {

@@ -134,6 +134,8 @@ public:
     void Start() override;
     void Update() override;
 
+    // The animated dots of the waiting text.
+    std::string GetConnectingDots();
     // The start sequence "READY" / "START".
     Routine HandleStatusGameStart();
     // The end of an online match: this player's place, coins and rating change.
@@ -156,6 +158,9 @@ private:
     void SpawnOfflineGun(GameType type);
     void ShowRecords(GameType type);
     void OfflineBackKey();
+    void OnlineBackKey();
+    void SearchingDisplay();
+    void CloseRoom();
     void EndlessDisplay();
     void LevelDisplay();
     void ShowHitPoints(Player& gun);

@@ -214,16 +214,9 @@ void Menu::EnterGameplayOffline(int type) {
 
 void Menu::EnterGameplayOnline(int size) {
     ProfileStore& store = app().store();
-    std::string scene = OnlineScene(StoredTypeGame(store));
-    // A build without the online scenes refuses instead of fading into a scene that never comes.
-    if (app().SceneIndex(scene) < 0) {
-        app().log.Warn("online play is not in this build: no scene " + scene);
-        PlayClickWrong();
-        return;
-    }
     store.SetInt(Keys::SizeRoom, size);
     if (auto& ad = AdManager::Instance()) ad->ShowInterstitialAd();
-    StartRoutine(TranstationEndScene(1, scene));
+    StartRoutine(TranstationEndScene(1, OnlineScene(StoredTypeGame(store))));
     PlayClickRight();
 }
 

@@ -28,7 +28,7 @@ public:
     // Units per second; set at creation by the game type.
     float speed = 0;
     // Its networked object (online), looked up at creation.
-    Ref<NetworkView> netView;
+    NetworkView* netView = nullptr;
 
     // Registers the remote-call handlers.
     Bullet();

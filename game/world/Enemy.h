@@ -48,7 +48,7 @@ public:
     // True until the renderers have been switched back on.
     bool onceTimeMeshRenderer = true;
     // Its networked object (online): the root and the hit box each have one.
-    Ref<NetworkView> netView;
+    NetworkView* netView = nullptr;
 
     // Registers the remote-call handlers.
     Enemy();

@@ -344,7 +344,6 @@ TEST_F(MenuTest, EnteringAnEndlessRunFadesOutThenLoadsTheTypesScene) {
 }
 
 TEST_F(MenuTest, EnteringOnlineStoresTheRoomSizeAndLoadsTheOnlineScene) {
-    app.RegisterScene("Gameplay2Multiplayer", [](Scene&) {});
     store().SetInt(Keys::TypeGame, 1);
     Load("Menu");
     Click("PanelModeGames");
@@ -352,18 +351,6 @@ TEST_F(MenuTest, EnteringOnlineStoresTheRoomSizeAndLoadsTheOnlineScene) {
     EXPECT_EQ(store().GetInt(Keys::SizeRoom), 4);
     Seconds(1.2f);
     EXPECT_EQ(scene().name(), "Gameplay2Multiplayer");
-}
-
-TEST_F(MenuTest, EnteringOnlineWithoutTheOnlineScenesIsRefusedAndTheMenuStaysUsable) {
-    store().SetInt(Keys::TypeGame, 1);
-    Load("Menu");
-    Click("PanelModeGames");
-    Click("EnterGameplayOnline4");
-    Seconds(1.2f);
-    EXPECT_EQ(store().GetInt(Keys::SizeRoom), 0);
-    EXPECT_TRUE(app.log.Contains("Gameplay2Multiplayer"));
-    EXPECT_EQ(scene().name(), "Menu");
-    EXPECT_FALSE(IsActive("bgTranstation"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "content/Content.h"
 #include "engine/Engine.h"
 #include "engine/core/App.h"
+#include "engine/net/NetService.h"
 #include "engine/store/ProfileStore.h"
 #include "engine/ui/Canvas.h"
 #include "game/foundation/BuildSettings.h"
@@ -22,6 +23,10 @@ protected:
         if (!settings) ADD_FAILURE() << error;
         else app.SetService(std::make_shared<BuildSettings>(*settings));
         InstallEngine(app);
+        // An online scene hosts its own room server on a free port: tests never meet.
+        NetSettings net;
+        net.embeddedPort = 0;
+        app.Service<NetService>().Configure(net);
         RegisterContent(app);
     }
 
