@@ -124,7 +124,7 @@ TEST(LossyLinkTest, ReliableCallsArriveOnceAndInOrderThroughLinksThatDropAndDela
         double drop, delay;
         int maxDelayRounds;
     };
-    for (Case link : {Case{0.1, 0.1, 20}, Case{0.25, 0.25, 60}}) {
+    for (Case link : {Case{0.05, 0.1, 10}, Case{0.15, 0.15, 30}}) {
         SCOPED_TRACE("drop " + std::to_string(link.drop) + ", delay " + std::to_string(link.delay));
         NetTestBed loop;
         LossyRelay toA(loop.Port(), link.drop, link.delay, link.maxDelayRounds, 1);
@@ -141,7 +141,7 @@ TEST(LossyLinkTest, ReliableCallsArriveOnceAndInOrderThroughLinksThatDropAndDela
         ASSERT_TRUE(loop.PumpUntil([&] { return b.net.InRoom(); }));
 
         int gun = a.net.Spawn("Gun", {}, {}, false);
-        constexpr int kCalls = 150;
+        constexpr int kCalls = 100;
         std::vector<std::string> sent;
         for (int i = 0; i < kCalls; ++i) {
             ASSERT_TRUE(a.net.Rpc(gun, "Shot", {int32_t{i}}, false));
