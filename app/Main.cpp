@@ -2,6 +2,7 @@
 // otherwise; a script, the bots and the options drive it for tests, demos and benchmarks.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/EmbeddedServerStarter.h"
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
 
     vh::ScriptRunner runner(app, std::cout);
     vh::AddGamePrinters(runner);
+    vh::AddGameCommands(runner, app);
     runner.setBot = [bots](bool on) { bots->on = on; };
     if (!o.script.empty()) {
         runner.Load(o.script == "-" ? std::cin : *scriptStream);
@@ -172,10 +175,27 @@ int main(int argc, char** argv) {
         return Fail("--screenshot needs a window; leave out --headless");
     }
 
+    // Headless frames run as fast as they can, except while connected to a room server: the room
+    // runs in real time, so a connected client keeps its frames to the wall clock.
+    auto nextFrameAt = std::chrono::steady_clock::now();
+    auto headlessStep = [&app, &nextFrameAt] {
+        app.Step();
+        auto now = std::chrono::steady_clock::now();
+        if (app.Service<vh::NetService>().client().State() == vh::ConnectionState::Disconnected) {
+            nextFrameAt = now;
+            return;
+        }
+        nextFrameAt += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(app.options.frameTime));
+        if (nextFrameAt > now) std::this_thread::sleep_until(nextFrameAt);
+        else if (now - nextFrameAt > std::chrono::milliseconds(250)) nextFrameAt = now;  // fell behind: no catching up
+    };
+    if (!window) runner.stepFrame = headlessStep;
+
     app.LoadScene(o.scene.empty() ? app.SceneName(0) : o.scene);
     auto frame = [&] {
         if (window) return window->Frame();
-        app.Step();
+        headlessStep();
         return !app.quitRequested;
     };
 

@@ -69,12 +69,13 @@ public:
     std::function<void()> beforeQuit;
     // Takes a screenshot ("screenshot FILE"); absent when there is no window.
     std::function<bool(const std::string&)> screenshot;
+    // Runs `frames` frames through stepFrame, stopping early when the App quits.
+    void StepFrames(int frames);
 
 private:
     ScriptStatus Execute(const ScriptLine& line);
     bool RunLines(bool preludeOnly);
     bool IsPrelude(const ScriptLine& line) const;
-    void StepFrames(int frames);
     // Runs a player's action (a click, the end of an edit) as the canvas delivers one, within a
     // frame: a scene load it asks for then takes effect after the next frame instead of
     // destroying the scene under the running handler.

@@ -1,13 +1,13 @@
 // Each offline gameplay scene played headless by its bot: frames per second, the share of the
-// frame spent in physics, and the peak memory. Physics is timed by two marker systems installed
+// frame spent in the engine's physics (its own glue included: the frame against bare Bullet is
+// frame_bench's), and the peak memory. Physics is timed by two marker systems installed
 // just before and just after the engine's systems: between them run only the physics steps (no
 // other system has a fixed step) and, at the end of the frame, the physics pass over objects
 // moved by their transforms (with the ad overlay's small end-of-frame update beside it). Then
 // the time from the App's creation to the menu's first frame. Every measurement runs in a
 // child process of its own, so that each scene's peak memory and the menu's start are its own.
 //
-// Targets: the heaviest scene's frame within 1.3x of its physics step alone, and the menu's
-// first frame within 150 ms of the App's creation.
+// Target: the menu's first frame within 150 ms of the App's creation.
 //
 // Usage: automation_bench [SECONDS]   (game time per scene, 300 by default)
 #include <sys/resource.h>
@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "automation/Bots.h"
@@ -41,7 +42,6 @@ using Clock = std::chrono::steady_clock;
 float playSeconds = 300; // game time each scene is played for (the first argument)
 constexpr int kEndFrames = 30;      // frames an ended run shows its result before it is retried
 constexpr int kMenuStarts = 5;      // cold starts of the menu measured
-constexpr double kPhysicsTarget = 1.3;
 constexpr double kMenuTargetMs = 150;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -180,22 +180,16 @@ int main(int argc, char** argv) {
                 playSeconds);
     std::printf("%-10s %8s %9s %9s %9s %14s %14s %5s %8s\n", "scene", "fps", "frame ms", "step ms", "sync ms",
                 "physics share", "frame/physics", "runs", "peak MB");
-    double heaviestFrame = 0, heaviestRatio = 0;
-    std::string heaviest;
+    std::vector<std::pair<std::string, double>> fps;
     for (vh::GameType t : vh::kGameTypes) {
         SceneNumbers n = InChild<SceneNumbers>([t] { return PlayScene(t); });
         double physics = n.stepMs + n.syncMs;
         double ratio = physics > 0 ? n.frameMs / physics : 0;
         std::printf("%-10s %8.0f %9.4f %9.4f %9.4f %13.0f%% %14.2f %5ld %8.1f\n", vh::OfflineScene(t).c_str(),
                     n.fps, n.frameMs, n.stepMs, n.syncMs, 100 * physics / n.frameMs, ratio, n.runs, n.peakKb / 1024.0);
-        if (n.frameMs > heaviestFrame) {
-            heaviestFrame = n.frameMs;
-            heaviestRatio = ratio;
-            heaviest = vh::OfflineScene(t);
-        }
+        fps.emplace_back(vh::OfflineScene(t), n.fps);
     }
-    std::printf("heaviest scene %s: frame/physics %.2f (target %.1f): %s\n\n", heaviest.c_str(), heaviestRatio,
-                kPhysicsTarget, heaviestRatio <= kPhysicsTarget ? "met" : "NOT met");
+    std::printf("\n");
 
     std::vector<double> starts;
     for (int i = 0; i < kMenuStarts; ++i) starts.push_back(InChild<double>(MenuFirstFrameMs));
@@ -206,5 +200,7 @@ int main(int argc, char** argv) {
                 kMenuStarts, median, starts.front(), starts.back());
     std::printf("against the %.0f ms target: %.2f (%s)\n", kMenuTargetMs, median / kMenuTargetMs,
                 median <= kMenuTargetMs ? "met" : "NOT met");
+    for (auto& [scene, value] : fps) std::printf("figure bot_play_fps_%s %.0f\n", scene.c_str(), value);
+    std::printf("figure menu_first_frame_vs_target %.2f\n", median / kMenuTargetMs);
     return 0;
 }

@@ -9,8 +9,6 @@
 // Target: the frame at the last minute within 1.5x of the frame at the first minute.
 //
 // Usage: climb_bench [MINUTES]   (game time of the climb, 20 by default)
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,19 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "automation/Bots.h"
-#include "content/Content.h"
-#include "engine/Engine.h"
-#include "engine/core/App.h"
+#include "bench/BotApp.h"
+#include "bench/Windows.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
-#include "game/foundation/BuildSettings.h"
 #include "game/foundation/GameType.h"
-#include "game/foundation/ProfileKeys.h"
 #include "game/gun/Player.h"
 #include "game/match/GameManager.h"
 #include "game/world/DeathObject.h"
-#include "engine/store/ProfileStore.h"
 
 namespace {
 
@@ -38,46 +31,14 @@ constexpr double kTarget = 1.5;
 constexpr int kWindows = 5;           // windows measured at each end of the climb
 constexpr int kWindowFrames = 600;    // 10 s of game time each
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-struct Summary {
-    double min = 0, median = 0, max = 0;
-};
-
-Summary Summarise(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
-
-vh::BuildSettings LoadSettings() {
-    std::string error;
-    auto settings = vh::BuildSettings::Load(vh::BuildSettings::DefaultPath(), error);
-    if (!settings) {
-        std::fprintf(stderr, "climb_bench: %s\n", error.c_str());
-        std::exit(1);
-    }
-    return *settings;
-}
-
 int CountColliders(vh::Scene& scene) { return static_cast<int>(scene.FindObjectsOfType<vh::Collider>().size()); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     double minutes = argc > 1 ? std::max(1.0, std::strtod(argv[1], nullptr)) : 20;
-    vh::App app;
-    app.SetService(std::make_shared<vh::BuildSettings>(LoadSettings()));
-    vh::InstallEngine(app);
-    auto bots = std::make_unique<vh::BotSystem>();
-    bots->on = true;
-    app.Install(std::move(bots));
-    vh::RegisterContent(app);
-    app.store().SetInt(vh::Keys::TypeGame, vh::GameType::Racing2);
-    app.store().SetString(vh::Keys::OfflineMode, vh::Keys::Endless);
+    std::unique_ptr<vh::App> owner = vh::bench::MakeBotApp(vh::GameType::Racing2);
+    vh::App& app = *owner;
     app.LoadScene(vh::OfflineScene(vh::GameType::Racing2));
     for (vh::DeathObject* hazard : app.activeScene()->FindObjectsOfType<vh::DeathObject>()) hazard->SetEnabled(false);
 
@@ -94,10 +55,10 @@ int main(int argc, char** argv) {
         bool inFirst = frame >= firstStart && frame < firstStart + windowSpan;
         bool inLast = frame >= lastStart;
         long offset = frame - (inLast ? lastStart : firstStart);
-        if ((inFirst || inLast) && offset % kWindowFrames == 0) windowStart = ThreadSeconds();
+        if ((inFirst || inLast) && offset % kWindowFrames == 0) windowStart = vh::bench::ThreadSeconds();
         app.Step();
         if ((inFirst || inLast) && offset % kWindowFrames == kWindowFrames - 1) {
-            double us = (ThreadSeconds() - windowStart) * 1e6 / kWindowFrames;
+            double us = (vh::bench::ThreadSeconds() - windowStart) * 1e6 / kWindowFrames;
             (inLast ? last : first).push_back(us);
             if (inFirst && first.size() == 1) firstColliders = CountColliders(*app.activeScene());
         }
@@ -105,16 +66,13 @@ int main(int argc, char** argv) {
         auto& gm = vh::GameManager::Instance();
         if (gm && gm->mainPlayer.IsSet() && gm->mainPlayer->statusPlayer == vh::Player::StatusPlayer::End) ended = true;
         if (gm && gm->mainPlayer) gm->mainPlayer->bullets = gm->mainPlayer->maxBullet;
-        if (std::getenv("CLIMB_TRACE") && frame % 1800 == 0 && gm && gm->mainPlayer.IsSet())
-            std::printf("t=%lds y=%.1f bullets=%d colliders=%d\n", frame / 60, gm->mainPlayer->transform().position().y,
-                        gm->mainPlayer->bullets, CountColliders(*app.activeScene()));
     }
     app.MakeCurrent();
     auto& gm = vh::GameManager::Instance();
     float height = gm && gm->mainPlayer.IsSet() ? gm->mainPlayer->distance : 0;
     int lastColliders = CountColliders(*app.activeScene());
 
-    Summary a = Summarise(first), b = Summarise(last);
+    vh::bench::Summary a = vh::bench::Summarise(first), b = vh::bench::Summarise(last);
     std::printf("Endless climb played by its bot for %.0f minutes of game time (%s), height %.0f\n", minutes,
                 ended ? "the run ENDED on the way: the last windows measure its end screen" : "one run", height);
     std::printf("%-22s %10s %10s %10s %10s\n", "frame CPU us", "min", "median", "max", "colliders");

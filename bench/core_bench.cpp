@@ -1,73 +1,66 @@
-// Per-frame dispatch of component updates through the engine against a plain loop of virtual
-// calls over the same work.
-#include <benchmark/benchmark.h>
-
+// The Update phase of a scene of 1,000 components on 1,000 objects against a plain loop of
+// virtual calls over 1,000 objects doing the same work. Both kinds of object are defined in
+// another translation unit, so the baseline is a real indirect call. The two alternate in short
+// windows; each window's ratio is kept, and the median of the ratios is the figure.
+//
+// Target: the engine's dispatch within 1.5x of the plain virtual loop.
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <vector>
 
+#include "bench/DispatchWork.h"
+#include "bench/Windows.h"
 #include "engine/core/App.h"
 
 namespace {
 
-struct Work {
-    virtual ~Work() = default;
-    virtual void Update() = 0;
-};
-struct Spinner : Work {
-    float angle = 0;
-    void Update() override { angle += 0.5f; }
-};
-
-class SpinnerComponent : public vh::Component {
-public:
-    float angle = 0;
-    void Update() override { angle += 0.5f; }
-};
-
 constexpr int kCount = 1000;
+constexpr int kWindows = 9;
+constexpr int kPassesPerWindow = 20000;
+constexpr double kTarget = 1.5;
 
-void PlainVirtualLoop(benchmark::State& state) {
-    std::vector<std::unique_ptr<Work>> items;
-    for (int i = 0; i < kCount; ++i) items.push_back(std::make_unique<Spinner>());
-    for (auto _ : state) {
-        for (auto& w : items) w->Update();
-        benchmark::ClobberMemory();
-    }
+// Seconds per pass of `pass`, over one window.
+template <class F>
+double TimePasses(F&& pass) {
+    double start = vh::bench::ThreadSeconds();
+    for (int i = 0; i < kPassesPerWindow; ++i) pass();
+    return (vh::bench::ThreadSeconds() - start) / kPassesPerWindow;
 }
-
-// Only the Update phase of a frame, with 1000 components on 1000 objects.
-void EngineUpdateDispatch(benchmark::State& state) {
-    vh::App app;
-    app.RegisterScene("S", [](vh::Scene& s) {
-        for (int i = 0; i < kCount; ++i) s.CreateObject("o").AddComponent<SpinnerComponent>();
-    });
-    app.LoadScene("S");
-    app.Step();
-    for (auto _ : state) {
-        app.activeScene()->RunUpdate();
-        benchmark::ClobberMemory();
-    }
-}
-
-BENCHMARK(PlainVirtualLoop);
-BENCHMARK(EngineUpdateDispatch);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    struct Collect : benchmark::ConsoleReporter {
-        std::map<std::string, double> ns;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            for (auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-            ConsoleReporter::ReportRuns(runs);
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.ns.count("EngineUpdateDispatch") && reporter.ns.count("PlainVirtualLoop"))
-        std::printf("update dispatch / plain virtual loop: %.2fx (target: within 3x)\n",
-                    reporter.ns["EngineUpdateDispatch"] / reporter.ns["PlainVirtualLoop"]);
+int main() {
+    auto items = vh::bench::MakeSpinners(kCount);
+    vh::App app;
+    app.RegisterScene("S", [](vh::Scene& s) {
+        for (int i = 0; i < kCount; ++i) vh::bench::AddSpinnerComponent(s.CreateObject("o"));
+    });
+    app.LoadScene("S");
+    app.Step();  // every component has started
+    vh::Scene& scene = *app.activeScene();
+
+    std::vector<double> plain, engine, ratios;
+    for (int w = 0; w < kWindows; ++w) {
+        double p = TimePasses([&] {
+            for (auto& item : items) item->Update();
+            asm volatile("" ::: "memory");
+        });
+        double e = TimePasses([&] {
+            scene.RunUpdate();
+            asm volatile("" ::: "memory");
+        });
+        plain.push_back(p * 1e9);
+        engine.push_back(e * 1e9);
+        ratios.push_back(e / p);
+    }
+    auto a = vh::bench::Summarise(plain), b = vh::bench::Summarise(engine), r = vh::bench::Summarise(ratios);
+    std::printf("Update of %d objects, ns per pass over %d windows of %d passes:\n", kCount, kWindows, kPassesPerWindow);
+    std::printf("%-28s %10s %10s %10s\n", "", "min", "median", "max");
+    std::printf("%-28s %10.0f %10.0f %10.0f\n", "plain virtual loop", a.min, a.median, a.max);
+    std::printf("%-28s %10.0f %10.0f %10.0f\n", "engine update dispatch", b.min, b.median, b.max);
+    std::printf("%-28s %10.2f %10.2f %10.2f\n", "ratio per window", r.min, r.median, r.max);
+    std::printf("engine dispatch / plain virtual loop: %.2fx (target: within %.1fx): %s\n", r.median, kTarget,
+                r.median <= kTarget ? "met" : "NOT met");
+    std::printf("figure dispatch_vs_virtual_call %.2f\n", r.median);
     return 0;
 }

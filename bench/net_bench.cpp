@@ -470,6 +470,7 @@ public:
     RoomServerThread() : host(BenchSettings()) {
         host.Start();
         thread = std::thread([this] {
+            pthread_setname_np(pthread_self(), "room-server");  // for profilers
             while (!stop) host.Poll(5, server::SteadySeconds());
         });
     }
@@ -493,7 +494,11 @@ private:
 
 class BareRelayThread {
 public:
-    BareRelayThread() : thread([this] { relay.Run(stop); }) {}
+    BareRelayThread()
+        : thread([this] {
+              pthread_setname_np(pthread_self(), "bare-relay");  // for profilers
+              relay.Run(stop);
+          }) {}
     ~BareRelayThread() {
         stop = true;
         thread.join();

@@ -11,6 +11,15 @@ Transform& Component::transform() const { return owner->transform(); }
 Scene& Component::scene() const { return owner->scene(); }
 App& Component::app() const { return owner->app(); }
 
+void Component::LeavePhase(unsigned char phase) {
+    idlePhases |= phase;
+    scene().LeavePhase(static_cast<Scene::Phase>(phase));
+}
+
+void Component::FixedUpdate() { LeavePhase(Scene::FixedPhase); }
+void Component::Update() { LeavePhase(Scene::UpdatePhase); }
+void Component::LateUpdate() { LeavePhase(Scene::LatePhase); }
+
 bool Component::isActiveAndEnabled() const { return isEnabled && !destroyed && owner->activeInHierarchy(); }
 
 void Component::SetEnabled(bool value) {

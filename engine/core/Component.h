@@ -50,9 +50,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions of the three per-frame methods do nothing and tell the scene so: a
+    // component without its own is not called for that phase again.
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnCollisionEnter(const Collision& collision) {}
     virtual void OnTriggerEnter(Collider& other) {}
     virtual void OnDisable() {}
@@ -66,6 +68,8 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+    // Marks a per-frame phase as one this component has no method of its own for.
+    void LeavePhase(unsigned char phase);
     GameObject* owner = nullptr;
     bool isEnabled = true;
     bool awoken = false;
@@ -74,6 +78,10 @@ private:
     bool destroyed = false;
     bool pendingStart = false;
     int registryIndex = -1;
+    // Bits of the per-frame phases whose base method ran (see Scene::Phase), and the places in
+    // the scene's phase lists.
+    unsigned char idlePhases = 0;
+    int phaseSlots[3] = {-1, -1, -1};
 };
 
 }  // namespace vh

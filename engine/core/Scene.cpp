@@ -1,12 +1,20 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
 namespace vh {
+
+namespace {
+// Stands in a phase list where a component left it, so that a pass needs no test for gaps: it
+// never starts.
+class Vacant : public Component {};
+Vacant vacant;
+}  // namespace
 
 Scene::Scene(App& app, std::string name, int buildIndex) : ownerApp(&app), sceneName(std::move(name)), index(buildIndex) {}
 
@@ -100,9 +108,32 @@ void Scene::AwakenComponents(GameObject& object) {
     }
 }
 
-void Scene::Register(Component& c) {
+void Scene::Enlist(Component& c) {
     c.registryIndex = static_cast<int>(registry.size());
     registry.push_back(&c);
+    for (int k = 0; k < 3; ++k) {
+        c.phaseSlots[k] = static_cast<int>(phases[k].size());
+        phases[k].push_back(&c);
+    }
+}
+
+void Scene::LeavePhase(Phase phase) { phaseLeft[std::countr_zero(static_cast<unsigned>(phase))] = true; }
+
+void Scene::Unlist(Component& c) {
+    if (c.registryIndex >= 0 && c.registryIndex < static_cast<int>(registry.size()) && registry[c.registryIndex] == &c)
+        registry[c.registryIndex] = nullptr;
+    for (int k = 0; k < 3; ++k) {
+        int slot = c.phaseSlots[k];
+        if (slot >= 0 && slot < static_cast<int>(phases[k].size()) && phases[k][slot] == &c) {
+            phases[k][slot] = &vacant;
+            phaseLeft[k] = true;
+        }
+        c.phaseSlots[k] = -1;
+    }
+}
+
+void Scene::Register(Component& c) {
+    Enlist(c);
     c.pendingStart = true;
     pendingStarts.push_back(&c);
 }
@@ -153,8 +184,7 @@ void Scene::DestroyComponentNow(Component& c) {
     c.destroyed = true;
     // The component's memory may go with its object; nothing may point at it after this frame.
     pendingStarts.erase(std::remove(pendingStarts.begin(), pendingStarts.end(), &c), pendingStarts.end());
-    if (c.registryIndex >= 0 && c.registryIndex < static_cast<int>(registry.size()) && registry[c.registryIndex] == &c)
-        registry[c.registryIndex] = nullptr;
+    Unlist(c);
     registryDirty = true;
 }
 
@@ -185,8 +215,7 @@ void Scene::Adopt(std::shared_ptr<GameObject> object) {
         o.ownerScene = this;
         for (auto& c : o.components)
             if (c->awoken && !c->destroyed) {
-                c->registryIndex = static_cast<int>(registry.size());
-                registry.push_back(c.get());
+                Enlist(*c);
                 if (!c->started) pendingStarts.push_back(c.get());
             }
         for (auto& child : o.xform.children) move(*child);
@@ -204,9 +233,7 @@ std::vector<std::shared_ptr<GameObject>> Scene::TakeSurvivors() {
         DetachRoot(*s);
         std::function<void(GameObject&)> unregister = [&](GameObject& o) {
             for (auto& c : o.components) {
-                if (c->registryIndex >= 0 && c->registryIndex < static_cast<int>(registry.size()) &&
-                    registry[c->registryIndex] == c.get())
-                    registry[c->registryIndex] = nullptr;
+                Unlist(*c);
                 pendingStarts.erase(std::remove(pendingStarts.begin(), pendingStarts.end(), c.get()), pendingStarts.end());
             }
             for (auto& child : o.xform.children) unregister(*child);
@@ -248,29 +275,53 @@ void Scene::RunPendingStarts() {
 }
 
 template <class F>
-void Scene::ForEachEnabled(bool startedOnly, F&& call) {
+void Scene::ForEachEnabled(F&& call) {
     for (size_t i = 0, n = registry.size(); i < n; ++i)
-        if (Component* c = registry[i]; c && (c->started || !startedOnly) && c->isActiveAndEnabled()) call(*c);
+        if (Component* c = registry[i]; c && c->isActiveAndEnabled()) call(*c);
+}
+
+template <class F>
+void Scene::RunPhase(Phase phase, F&& call) {
+    int k = std::countr_zero(static_cast<unsigned>(phase));
+    std::vector<Component*>& list = phases[k];
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        // OnEnable ran and OnDisable has not: enabled, on an active object, not destroyed. (One
+        // test of both: this loop is the engine's per-component cost of a frame.)
+        if (Component* c = list[i]; c->started & c->enableNotified) call(*c);
+    }
+    if (!phaseLeft[k]) return;
+    phaseLeft[k] = false;
+    size_t out = 0;
+    for (Component* c : list) {
+        if (c == &vacant) continue;
+        if (c->idlePhases & phase) {
+            c->phaseSlots[k] = -1;
+            continue;
+        }
+        c->phaseSlots[k] = static_cast<int>(out);
+        list[out++] = c;
+    }
+    list.resize(out);
 }
 
 void Scene::RunFixedUpdate() {
-    ForEachEnabled(true, [](Component& c) { c.FixedUpdate(); });
+    RunPhase(FixedPhase, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::RunUpdate() {
-    ForEachEnabled(true, [](Component& c) { c.Update(); });
+    RunPhase(UpdatePhase, [](Component& c) { c.Update(); });
 }
 
 void Scene::RunLateUpdate() {
-    ForEachEnabled(true, [](Component& c) { c.LateUpdate(); });
+    RunPhase(LatePhase, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::BroadcastQuit() {
-    ForEachEnabled(false, [](Component& c) { c.OnApplicationQuit(); });
+    ForEachEnabled([](Component& c) { c.OnApplicationQuit(); });
 }
 
 void Scene::BroadcastPause(bool paused) {
-    ForEachEnabled(false, [paused](Component& c) { c.OnApplicationPause(paused); });
+    ForEachEnabled([paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Scene::AddRoutine(Component& owner, Routine::Handle handle) {

@@ -122,6 +122,10 @@ private:
     void MoveRoutinesTo(Scene& next, const std::vector<std::shared_ptr<GameObject>>& survivors);
     void AddRoutine(Component& owner, Routine::Handle handle);
     void StopRoutines(const Component& owner);
+    // The per-frame phases, as bits of a component's idle phases; bit n is the phase list n.
+    enum Phase : unsigned char { FixedPhase = 1, UpdatePhase = 2, LatePhase = 4 };
+    // A component found to have no method of its own for a phase leaves it after this pass.
+    void LeavePhase(Phase phase);
     void NotifyActivation(GameObject& object, bool nowActive, bool changeRoot = true);
     void DetachRoot(GameObject& object);
 
@@ -139,10 +143,18 @@ private:
     void DestroyTree(GameObject& object);
     void DestroyComponentNow(Component& c);
     void AwakenComponents(GameObject& object);
-    // Calls `call` for each registered component that is active and enabled (and started, when
-    // asked), in creation order; components added meanwhile wait for the next pass.
+    // Adds an awakened component to the registry and to every phase; Unlist takes it out of all.
+    void Enlist(Component& c);
+    void Unlist(Component& c);
+    // Calls `call` for each registered component that is active and enabled, in creation order;
+    // components added meanwhile wait for the next pass.
     template <class F>
-    void ForEachEnabled(bool startedOnly, F&& call);
+    void ForEachEnabled(F&& call);
+    // Calls `call` on the started, active and enabled components of one phase, in creation
+    // order; components added meanwhile wait for the next pass, and those that turned out to
+    // have no method of their own for the phase leave it.
+    template <class F>
+    void RunPhase(Phase phase, F&& call);
     Ref<GameObject> Spawn(std::string_view templateName, GameObject* parent, const std::pair<Vector3, Quaternion>* pose);
     void ResumeRoutine(size_t index);
     void Compact();
@@ -152,6 +164,10 @@ private:
     int index;
     std::vector<std::shared_ptr<GameObject>> roots;
     std::vector<Component*> registry;         // creation order; null where destroyed
+    // Per phase, in creation order, the components it still calls (a stand-in where one left),
+    // so that a frame costs nothing for components without per-frame work.
+    std::vector<Component*> phases[3];
+    bool phaseLeft[3] = {};  // a component of the list left it (destroyed, or idle) since its last pass
     std::vector<Component*> pendingStarts;    // awakened, Start not yet run
     std::vector<RoutineEntry> routines;
     std::vector<std::shared_ptr<GameObject>> destroyQueue;

@@ -47,6 +47,10 @@ void NetClient::Log(std::string_view line) {
         fmt::print(stderr, "[net] {}\n", line);
 }
 
+uint64_t NetClient::BytesSent() const { return host ? host->totalSentData : 0; }
+
+uint64_t NetClient::BytesReceived() const { return host ? host->totalReceivedData : 0; }
+
 bool NetClient::IsConnected() const {
     return state != ConnectionState::Disconnected && state != ConnectionState::ConnectingToServer &&
            state != ConnectionState::Disconnecting;

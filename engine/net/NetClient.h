@@ -118,6 +118,9 @@ public:
     // Packets from the server that failed to decode or came where the client expects no such
     // message (each is dropped; the log tells of them, rate-limited).
     uint64_t MalformedCount() const { return malformed; }
+    // Bytes this client's transport has sent and received, headers included, since its first connect.
+    uint64_t BytesSent() const;
+    uint64_t BytesReceived() const;
 
     // --- Callbacks, run only from inside Service ---
     std::function<void()> onConnectedToMaster;

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "engine/store/ProfileStore.h"
-#include "game/foundation/GameType.h"
 
 namespace vh {
 
@@ -16,14 +15,14 @@ std::string TimeIDTry(int skinIndex) { return "TimeIDTry" + std::to_string(skinI
 std::string FirstPlayHint(int typeGame) { return "FirstPlayHint" + std::to_string(typeGame); }
 }  // namespace Keys
 
-GameType StoredTypeGame(const ProfileStore& store) {
+GameType StoredGameType(const ProfileStore& store) {
     return GameTypeFromInt(store.GetIntInRange(Keys::TypeGame, 0, kGameTypeCount - 1, 0)).value_or(GameType::Shoot);
 }
 
 int StoredSkinIndex(const ProfileStore& store) { return store.GetIntInRange(Keys::MainIDSkin, 0, kSkinCount - 1, 0); }
 
-int StoredCurrentLevel(const ProfileStore& store, int typeGame) {
-    return store.GetIntInRange(Keys::CurrentLevel(typeGame), 0, kLevelCount - 1, 0);
+int StoredCurrentLevel(const ProfileStore& store, GameType type) {
+    return store.GetIntInRange(Keys::CurrentLevel(ToInt(type)), 0, kLevelCount - 1, 0);
 }
 
 int StoredTryStart(const ProfileStore& store, int skinIndex) {
@@ -43,8 +42,9 @@ void CountFinishedRun(ProfileStore& store) {
 }
 
 void RecordLevelWon(ProfileStore& store) {
-    int t = ToInt(StoredTypeGame(store));
-    int next = std::min(StoredCurrentLevel(store, t) + 1, kLevelCount - 1);
+    GameType type = StoredGameType(store);
+    int t = ToInt(type);
+    int next = std::min(StoredCurrentLevel(store, type) + 1, kLevelCount - 1);
     store.SetString(Keys::LevelMode(t, next), Keys::Ok);
     store.SetInt(Keys::CurrentLevel(t), next);
 }

@@ -59,12 +59,12 @@ std::string FirstPlayHint(int typeGame);
 inline constexpr int kSkinCount = 15;     // skin indexes 0..14
 inline constexpr int kLevelCount = 999;   // level indexes 0..998, as many as the level page examines
 inline constexpr int kSecondsPerDay = 86400;
-// "TypeGame" within 0..3, else the first game type.
-GameType StoredTypeGame(const ProfileStore& store);
+// "TypeGame" as a game type; a value outside the four reads as the first.
+GameType StoredGameType(const ProfileStore& store);
 // "MainIDSkin" within 0..14, else 0.
 int StoredSkinIndex(const ProfileStore& store);
-// "CurrentLevel" + typeGame within 0..998, else 0.
-int StoredCurrentLevel(const ProfileStore& store, int typeGame);
+// "CurrentLevel" + type within 0..998, else 0.
+int StoredCurrentLevel(const ProfileStore& store, GameType type);
 // "TimeIDTry" + skinIndex: a second of the day 0..86399, else -1 (no try running).
 int StoredTryStart(const ProfileStore& store, int skinIndex);
 // "Coin" within 0..INT_MAX, else 0.

@@ -62,7 +62,7 @@ void GameManager::Awake() {
         Show(levelPanel, true);
     }
 
-    int level = StoredCurrentLevel(store, ToInt(StoredTypeGame(store)));
+    int level = StoredCurrentLevel(store, StoredGameType(store));
     SetText(levelText, "LEVEL " + std::to_string(level + 1));
     if (!gameType) return;
     switch (*gameType) {
@@ -228,8 +228,7 @@ void GameManager::StateMachine() {
         case StatusGame::End:
             if (onceTime2) {
                 StartRoutine(HandleStatusGameEnd());
-                ProfileStore& store = app().store();
-                CountFinishedRun(store);
+                CountFinishedRun(app().store());
                 if (camera) camera->target.Reset();
                 onceTime2 = false;
             }

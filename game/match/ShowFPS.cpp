@@ -9,10 +9,16 @@
 
 namespace vh {
 
+namespace {
+constexpr float kWholeTolerance = 1e-3f;
+}  // namespace
+
 void ShowFPS::Update() {
     deltaTime += (app().time.unscaledDeltaTime - deltaTime) * 0.1f;
     if (deltaTime <= 0) return;
-    SetText(fpsText, "FPS: " + std::to_string(static_cast<long>(std::ceil(1 / deltaTime))));
+    // The smoothed frame time closes on a steady frame time from below and stops a rounding
+    // step short of it: within a thousandth a rate counts as the whole number it reaches.
+    SetText(fpsText, "FPS: " + std::to_string(static_cast<long>(std::ceil(1 / deltaTime - kWholeTolerance))));
 }
 
 }  // namespace vh

@@ -78,9 +78,9 @@ void Menu::Awake() {
 }
 
 void Menu::ShowTypeGame() {
-    GameType typeGame = StoredTypeGame(app().store());
-    SetText(nameTypeGame1, std::string(DisplayName(typeGame)));
-    SetText(numberTypeGame, std::to_string(ToInt(typeGame) + 1));
+    GameType type = StoredGameType(app().store());
+    SetText(nameTypeGame1, std::string(DisplayName(type)));
+    SetText(numberTypeGame, std::to_string(ToInt(type) + 1));
     std::string name = nameTypeGame1 ? nameTypeGame1->text : "";
     std::string number = numberTypeGame ? numberTypeGame->text : "";
     SetText(nameTypeGame2, name);
@@ -143,7 +143,7 @@ void Menu::UpdateSkinButtons() {
 
 void Menu::ChangeTypeGame() {
     ProfileStore& store = app().store();
-    int typeGame = ToInt(StoredTypeGame(store)) + 1;
+    int typeGame = ToInt(StoredGameType(store)) + 1;
     store.SetInt(Keys::TypeGame, typeGame >= kGameTypeCount ? 0 : typeGame);
     ShowTypeGame();
     if (selectLevel) selectLevel->HandleSelectLevelUI1();
@@ -208,7 +208,7 @@ void Menu::EnterGameplayOffline(int type) {
     ProfileStore& store = app().store();
     store.SetString(Keys::OfflineMode, type == 0 ? Keys::Level : Keys::Endless);
     if (auto& ad = AdManager::Instance()) ad->ShowInterstitialAd();
-    StartRoutine(TranstationEndScene(1, OfflineScene(StoredTypeGame(store))));
+    StartRoutine(TranstationEndScene(1, OfflineScene(StoredGameType(store))));
     PlayClickRight();
 }
 
@@ -216,7 +216,7 @@ void Menu::EnterGameplayOnline(int size) {
     ProfileStore& store = app().store();
     store.SetInt(Keys::SizeRoom, size);
     if (auto& ad = AdManager::Instance()) ad->ShowInterstitialAd();
-    StartRoutine(TranstationEndScene(1, OnlineScene(StoredTypeGame(store))));
+    StartRoutine(TranstationEndScene(1, OnlineScene(StoredGameType(store))));
     PlayClickRight();
 }
 

@@ -11,14 +11,14 @@
 namespace vh {
 
 namespace {
-int TypeGame(App& app) { return ToInt(StoredTypeGame(app.store())); }
+int TypeGame(App& app) { return ToInt(StoredGameType(app.store())); }
 }  // namespace
 
 void SelectLevel::Start() { HandleSelectLevelUI1(); }
 
 void SelectLevel::HandleSelectLevelUI1() {
     CountUnlocked();
-    page = (StoredCurrentLevel(app().store(), TypeGame(app())) + 1) / kLevelsPerPage;
+    page = (StoredCurrentLevel(app().store(), StoredGameType(app().store())) + 1) / kLevelsPerPage;
     RebuildCells();
     RebuildPaging();
 }

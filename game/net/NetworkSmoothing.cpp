@@ -102,7 +102,10 @@ void NetworkSmoothing::FixedUpdate() {
     client.SetSendRate(sendRate);
     client.SetStreamRate(sendRate / 2);
     if (!view || view->viewId() == 0 || view->IsMine()) return;
+    Follow(dt);
+}
 
+void NetworkSmoothing::Follow(float dt) {
     if (isTeleport) {
         if (!isLocalPosition) myTransform->SetPosition(realPos);
         isTeleport = false;

@@ -52,6 +52,8 @@ public:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    // One physics step of following the received values, on a client that does not write the object.
+    void Follow(float dt);
     void WriteState(StateWriter& stream) override;
     void ReadState(StateReader& stream) override;
 

@@ -115,6 +115,9 @@ bool RoomManager::TakeSlot(vh::Player& gun, int idStart, const std::string& name
         return false;
     }
     Ref<vh::Player>& slot = listPlayer[idStart];
+    if (slot && slot.Get() != &gun)
+        app().log.Info(fmt::format("[room] slot {} claimed by actors {} and {}: the lower one keeps it", idStart,
+                                   OwnerOf(*slot), OwnerOf(gun)));
     if (slot && slot.Get() != &gun && OwnerOf(*slot) < OwnerOf(gun)) {
         // The slot went to an earlier actor's gun: this one's owner takes another.
         if (gun.isMainPlayer) ClaimAnotherSlot(gun, name);

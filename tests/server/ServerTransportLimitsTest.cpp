@@ -50,6 +50,16 @@ TEST(ServerTransportLimits, APeerThatVanishesIsDroppedAfterThePeerTimeout) {
     EXPECT_TRUE(a.net.InRoom());
 }
 
+TEST(ServerTransportLimits, AConnectionThatNeverSaysHelloLosesItsSlotWithTheCause) {
+    server::ServerSettings settings = server::ServerSettings{}.ForLoopback();
+    settings.helloTimeoutSeconds = 0.3;
+    Loopback loop(settings);
+    RawPeer& silent = loop.AddRawPeer();
+    ASSERT_TRUE(loop.PumpUntil([&] { return silent.disconnected; }));
+    EXPECT_EQ(silent.disconnectData, static_cast<uint32_t>(DisconnectCause::HandshakeTimeout));
+    EXPECT_EQ(loop.Server().Logic().PeerCount(), 0u);
+}
+
 TEST(ServerTransportLimits, OneAddressHoldsNoMoreConnectionsThanItsLimit) {
     server::ServerSettings settings;
     settings.maxPeersPerAddress = 2;

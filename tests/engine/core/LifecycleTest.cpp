@@ -1,6 +1,9 @@
 // The object model: lifecycle and frame order, routines, handles, destruction, scene loads.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/core/App.h"
 
 using namespace vh;
@@ -394,3 +397,84 @@ TEST(Destruction, AComponentDestroyedBeforeItsStartIsForgotten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts its updates and late updates; has no fixed update of its own.
+class Counter : public Component {
+public:
+    int updates = 0, lateUpdates = 0;
+    void Update() override { ++updates; }
+    void LateUpdate() override { ++lateUpdates; }
+};
+
+// In its update, does something to another object (it was created first, so it runs first).
+class Meddler : public Component {
+public:
+    std::function<void(GameObject&)> act;
+    GameObject* other = nullptr;
+    void Update() override {
+        if (act) std::exchange(act, nullptr)(*other);
+    }
+};
+
+}  // namespace
+
+TEST(UpdatePasses, WhatAnEarlierComponentDoesToALaterOneTakesEffectInTheSamePass) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&)> act;
+        int updatesInThatFrame, lateUpdatesInThatFrame;  // of the later component
+        int updatesInTheNext;
+    };
+    const Case cases[] = {
+        {"nothing", [](GameObject&) {}, 1, 1, 1},
+        {"deactivates its object", [](GameObject& o) { o.SetActive(false); }, 0, 0, 0},
+        {"disables it", [](GameObject& o) { o.GetComponent<Counter>()->SetEnabled(false); }, 0, 0, 0},
+        {"destroys its object now", [](GameObject& o) { o.scene().DestroyImmediate(o); }, 0, 0, 0},
+        {"deactivates and activates it again",
+         [](GameObject& o) {
+             o.SetActive(false);
+             o.SetActive(true);
+         },
+         1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        App app;
+        app.RegisterScene("S", [](Scene&) {});
+        app.LoadScene("S");
+        Scene& scene = *app.activeScene();
+        auto& meddler = scene.CreateObject("first").AddComponent<Meddler>();
+        GameObject& later = scene.CreateObject("later");
+        Ref<Counter> counter(later.AddComponent<Counter>());
+        app.StepFrames(2);
+        ASSERT_EQ(counter->updates, 2);
+        meddler.other = &later;
+        meddler.act = c.act;
+        app.Step();
+        EXPECT_EQ(counter->updates, 2 + c.updatesInThatFrame);
+        EXPECT_EQ(counter->lateUpdates, 2 + c.lateUpdatesInThatFrame);
+        app.Step();
+        EXPECT_EQ(counter->updates, 2 + c.updatesInThatFrame + c.updatesInTheNext);
+    }
+}
+
+TEST(UpdatePasses, AComponentAddedInAPassStartsAndUpdatesFromTheNextFrame) {
+    App app;
+    app.RegisterScene("S", [](Scene&) {});
+    app.LoadScene("S");
+    Scene& scene = *app.activeScene();
+    auto& meddler = scene.CreateObject("first").AddComponent<Meddler>();
+    GameObject& later = scene.CreateObject("later");
+    meddler.other = &later;
+    Counter* added = nullptr;
+    meddler.act = [&](GameObject& o) { added = &o.AddComponent<Counter>(); };
+    app.Step();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->updates, 0);
+    EXPECT_EQ(added->lateUpdates, 0);
+    app.StepFrames(3);
+    EXPECT_EQ(added->updates, 3);
+    EXPECT_EQ(added->lateUpdates, 3);
+}

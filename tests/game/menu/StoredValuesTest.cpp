@@ -32,7 +32,7 @@ protected:
                                 Keys::Coin, Keys::Elo, Keys::ResultElo, Keys::CountRateGame, Keys::SizeRoom,
                                 Keys::VideoAdRewarded, Keys::BestScore1, Keys::BestScore2})
             store().SetInt(key, value);
-        for (int t = 0; t < kGameTypeCount; ++t) store().SetInt(Keys::CurrentLevel(t), value);
+        for (GameType t : kGameTypes) store().SetInt(Keys::CurrentLevel(ToInt(t)), value);
         for (int s = 0; s < kSkinCount; ++s) store().SetInt(Keys::TimeIDTry(s), value);
     }
     std::string TryLabel() { return menu().buttonTry->transform().GetChild(0).gameObject().GetComponent<Text>()->text; }
