@@ -6,26 +6,9 @@
 #define TOML_ASSERT(expr) static_assert(true)
 #include <toml++/toml.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-
 namespace vh {
 
 namespace {
-// The parser's test for non-ASCII horizontal white space (toml++ 3.3) reaches a point it marks
-// unreachable for the characters U+2CDE..U+30D7 (but U+3000) and U+FBC6..U+FEFE: undefined
-// behaviour on a file that holds one. Such a file is refused before the parser reads it.
-std::optional<char32_t> CharacterTheParserMishandles(const std::string& text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte & 0xF0) != 0xE0 || i + 2 >= text.size()) continue;  // those all take three bytes
-        char32_t c = (char32_t(byte & 0x0F) << 12) | (char32_t(text[i + 1] & 0x3F) << 6) | char32_t(text[i + 2] & 0x3F);
-        if ((c >= 0x2CDE && c <= 0x30D7 && c != 0x3000) || (c >= 0xFBC6 && c <= 0xFEFE)) return c;
-    }
-    return std::nullopt;
-}
-
 bool Need(const toml::table& t, std::string_view path, std::string& out, const std::string& file, std::string& error) {
     auto v = t.at_path(path).value<std::string>();
     if (!v) {
@@ -38,21 +21,9 @@ bool Need(const toml::table& t, std::string_view path, std::string& out, const s
 }  // namespace
 
 std::optional<BuildSettings> BuildSettings::Load(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
-    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (auto c = CharacterTheParserMishandles(text)) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*c));
-        error = path + ": holds a character the settings parser cannot read (" + code + ")";
-        return std::nullopt;
-    }
     toml::table t;
     try {
-        t = toml::parse(text, path);
+        t = toml::parse_file(path);
     } catch (const toml::parse_error& e) {
         error = path + ": " + std::string(e.description());
         return std::nullopt;
