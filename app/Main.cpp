@@ -1,6 +1,7 @@
 // vornhelm: the game. Headless with --headless (or when no display is found), in a window
 // otherwise; a script, the bots and the options drive it for tests, demos and benchmarks.
 #include <CLI/CLI.hpp>
+#include <fmt/core.h>
 
 #include <chrono>
 #include <cstdio>
@@ -49,7 +50,7 @@ struct Options {
 };
 
 int Fail(const std::string& line, int status = 2) {
-    std::cerr << "vornhelm: " << line << std::endl;
+    fmt::print(stderr, "vornhelm: {}\n", line);
     return status;
 }
 
@@ -118,9 +119,11 @@ int main(int argc, char** argv) {
     appOptions.seed = o.seed;
     appOptions.frameTime = 1.0f / static_cast<float>(o.fps);
     appOptions.profilePath = o.profile.empty() ? vh::ProfileStore::DefaultPath() : o.profile;
+    // Warnings and errors reach the player's terminal; the rest only when asked for.
+    appOptions.log = [verbose = o.verbose](vh::LogLevel level, std::string_view line) {
+        if (verbose || level != vh::LogLevel::Info) fmt::print(stderr, "vornhelm: {}: {}\n", vh::ToString(level), line);
+    };
     vh::App app(appOptions);
-    app.log.echo = o.verbose;
-    for (const std::string& line : app.log.Lines()) std::cerr << "vornhelm: " << line << std::endl;
     app.SetService(std::make_shared<vh::BuildSettings>(*settings));
     if (clock) app.clock.Set((*clock)[0], (*clock)[1], (*clock)[2]);
     vh::InstallEngine(app);
@@ -153,9 +156,8 @@ int main(int argc, char** argv) {
         std::string error;
         window = vh::WindowRun::Open(app, windowOptions, error);
         if (!window) {
-            std::cerr << "vornhelm: " << error << std::endl
-                      << "vornhelm: to play without a window: ./run --headless (add --bot to watch the bots play)"
-                      << std::endl;
+            fmt::print(stderr, "vornhelm: {}\nvornhelm: to play without a window: ./run --headless (add --bot to "
+                               "watch the bots play)\n", error);
             return vh::kNoDisplayExitCode;
         }
         // In a window the player closes the ads; a script plays them as it does headless.

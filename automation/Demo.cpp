@@ -1,7 +1,8 @@
 #include "automation/Demo.h"
 
-#include <cstdio>
 #include <string>
+
+#include <fmt/core.h>
 
 #include "automation/BotPlay.h"
 #include "engine/core/App.h"
@@ -18,14 +19,10 @@ namespace {
 constexpr float kLimit = 180;
 
 std::string Progress(GameType typeGame, const Player& gun, float seconds) {
-    char line[160];
     if (typeGame == GameType::Racing1 || typeGame == GameType::Racing2)
-        std::snprintf(line, sizeof line, "  %5.1f s  distance %.1f M", seconds, gun.distance);
-    else if (typeGame == GameType::Survival)
-        std::snprintf(line, sizeof line, "  %5.1f s  score %d  hp %d", seconds, gun.score, gun.hp);
-    else
-        std::snprintf(line, sizeof line, "  %5.1f s  score %d", seconds, gun.score);
-    return line;
+        return fmt::format("  {:5.1f} s  distance {:.1f} M", seconds, gun.distance);
+    if (typeGame == GameType::Survival) return fmt::format("  {:5.1f} s  score {}  hp {}", seconds, gun.score, gun.hp);
+    return fmt::format("  {:5.1f} s  score {}", seconds, gun.score);
 }
 
 }  // namespace
@@ -43,13 +40,12 @@ int RunBotDemo(const BuildSettings& settings, unsigned long seed, std::ostream& 
             out << Progress(t, gun, seconds) << std::endl;
         });
         bool unlocked = app.store().GetString(Keys::LevelMode(ToInt(t), 1)) == Keys::Ok;
-        char summary[160];
         if (run.ended)
-            std::snprintf(summary, sizeof summary, "  result: %s in %.1f s, %d coins, level 2 %s",
-                          run.won ? "WIN!" : "LOSE!", run.seconds, run.coins, unlocked ? "unlocked" : "still locked");
+            out << fmt::format("  result: {} in {:.1f} s, {} coins, level 2 {}", run.won ? "WIN!" : "LOSE!", run.seconds,
+                               run.coins, unlocked ? "unlocked" : "still locked")
+                << std::endl;
         else
-            std::snprintf(summary, sizeof summary, "  result: no result after %.0f s", kLimit);
-        out << summary << std::endl;
+            out << fmt::format("  result: no result after {:.0f} s", kLimit) << std::endl;
         if (!run.won) ++lost;
     }
     return lost;

@@ -2,7 +2,8 @@
 
 #include <limits>
 #include <optional>
-#include <sstream>
+
+#include <fmt/core.h>
 
 #include "engine/core/App.h"
 #include "engine/core/Camera.h"
@@ -16,11 +17,8 @@ namespace {
 // The argument count of a command whose last argument is free text.
 constexpr size_t kAnyCount = std::numeric_limits<size_t>::max();
 
-std::string FormatFloat(float v) {
-    std::ostringstream o;
-    o << v;
-    return o.str();
-}
+// As a stream prints it: six significant digits.
+std::string FormatFloat(float v) { return fmt::format("{:g}", v); }
 
 ScriptStatus Fail(std::string message) { return ScriptStatus::Fail(std::move(message)); }
 

@@ -6,7 +6,7 @@
 
 #include "content/Ads.h"
 #include "content/Content.h"
-#include "content/FirstPlayHints.h"
+#include "content/GameplayGuide.h"
 #include "content/MenuCanvas.h"
 #include "content/SkinTable.h"
 #include "engine/core/Camera.h"
@@ -204,7 +204,9 @@ void BuildLevelEndPanel(Scene& scene, GameObject& canvas, GameManager& m) {
     GameManager* g = &m;
     Panel end = MakePanel(scene, canvas, "endGameLevelModePanel", {600, 500}, "");
     m.resultGameText = &MakeText(scene, end.card, "resultGameText", "", {{0, 172}, {520, 90}},
-                                 {.fontSize = 72, .color = Palette::gold, .bold = true});
+        {.fontSize = 72, .color = Palette::gold, .bold = true});
+    m.winColor = Palette::gold;
+    m.loseColor = Palette::danger;
     m.coinEndGameLevelModeText = &CoinRow(scene, end.card, "coinEndGameLevelModeText", 80);
     m.nextButtonGO = &MakeButton(scene, end.card, "nextButtonGO", {{0, -6}, kButton}, Palette::play, "NEXT LEVEL",
                                  [g] { g->RestartGame(); })
@@ -222,6 +224,7 @@ void BuildCanvas(Scene& scene, GameManager& m, int typeGame) {
     BuildFirstPlayHint(scene, canvas, typeGame);
     BuildEndlessEndPanel(scene, canvas, m, typeGame);
     BuildLevelEndPanel(scene, canvas, m);
+    BuildPlayFeedback(scene, canvas);
     // The back key opens the pause panel over whatever shows, an end panel too: it comes last.
     BuildPausePanel(scene, canvas, m);
 

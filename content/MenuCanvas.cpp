@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/foundation/Pop.h"
 #include "game/foundation/UIPanel.h"
 
 namespace vh::menuui {
@@ -76,6 +77,16 @@ Button& MakeButton(Scene& scene, GameObject& parent, std::string name, Box box, 
     if (!label.empty())
         MakeText(scene, object, "Label", std::move(label), {{0, 0}, box.size}, {.fontSize = fontSize, .bold = true});
     return button;
+}
+
+Pop& MakePop(Scene& scene, GameObject& parent, std::string name, Box box, int fontSize) {
+    Text& text = MakeText(scene, parent, std::move(name), "", box,
+        {.fontSize = fontSize, .color = Palette::gold, .bold = true});
+    auto& pop = text.gameObject().AddComponent<Pop>();
+    pop.text = &text;
+    pop.color = Palette::gold;
+    text.gameObject().SetActive(false);
+    return pop;
 }
 
 Button& MakeIconButton(Scene& scene, GameObject& parent, std::string name, Box box, std::string glyph,

@@ -12,6 +12,7 @@
 namespace vh {
 
 class GameObject;
+class Pop;
 class Scene;
 
 namespace menuui {
@@ -72,6 +73,8 @@ Text& MakeText(Scene& scene, GameObject& parent, std::string name, std::string t
 // child, a text named "Label".
 Button& MakeButton(Scene& scene, GameObject& parent, std::string name, Box box, Color color, std::string label,
                    std::function<void()> action, int fontSize = kButtonTextSize);
+// A line that pops (rises and fades) when shown, hidden until then, in gold; it lets taps through.
+Pop& MakePop(Scene& scene, GameObject& parent, std::string name, Box box, int fontSize);
 // A small square button showing `glyph`, a symbol of the interface font ("\u2699" a gear).
 Button& MakeIconButton(Scene& scene, GameObject& parent, std::string name, Box box, std::string glyph,
                        std::function<void()> action);

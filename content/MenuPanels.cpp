@@ -17,6 +17,7 @@
 #include "game/menu/Menu.h"
 #include "game/menu/SelectLevel.h"
 #include "game/menu/SettingQuality.h"
+#include "game/menu/SoundSetting.h"
 
 namespace vh {
 
@@ -33,6 +34,19 @@ Color CoverColor(int id) {
     Color c = sector[static_cast<int>(hue) % 6];
     // Deep rather than bright, so that the white initial reads on it.
     return {0.2f + 0.55f * c.r, 0.2f + 0.55f * c.g, 0.2f + 0.55f * c.b, 1};
+}
+
+// A padlock in the corner of a locked level's cell: a ring for the shackle over a rounded body.
+void MakeLock(Scene& scene, GameObject& cell, Vector2 at) {
+    GameObject& lock = MakeRect(scene, cell, "Lock", {at, {34, 40}});
+    const Color metal = Palette::gold;
+    auto part = [&](const char* name, Box box, Color color, const char* sprite, float corner) {
+        MakeImage(scene, lock, name, box, color, sprite, corner).raycastTarget = false;
+    };
+    part("Shackle", {{0, 8}, {24, 24}}, metal, "round", 0);
+    part("ShackleHole", {{0, 8}, {12, 12}}, Palette::cardRaised, "round", 0);
+    part("Body", {{0, -8}, {32, 24}}, metal, "", 5);
+    part("Keyhole", {{0, -8}, {6, 10}}, Palette::cardRaised, "", 3);
 }
 
 // `copy` numbers the two texts ("numberTypeGame2", "nameTypeGame2").
@@ -71,6 +85,11 @@ GameObject& BuildLevelPanel(Scene& scene, GameObject& canvas, Menu& menu) {
     TypeHeading(scene, p.card, 236, 3, menu.numberTypeGame3, menu.nameTypeGame3);
 
     auto& select = p.card.AddComponent<SelectLevel>();
+    select.currentColor = Palette::play;
+    select.openColor = Palette::cardRaised;
+    select.numberColor = Palette::text;
+    select.lockedNumberColor = Palette::textMuted;
+    select.lockedNumberColor.a = 0.45f;
     GameObject& grid = MakeRect(scene, p.card, "parentLevel", {{0, 22}, {500, 360}});
     select.parentLevel = &grid.transform();
     for (int i = 0; i < SelectLevel::kLevelsPerPage; ++i) {
@@ -82,6 +101,7 @@ GameObject& BuildLevelPanel(Scene& scene, GameObject& canvas, Menu& menu) {
         MakeButton(scene, cell, "Level" + n, {{0, 0}, {150, 104}}, Palette::cardRaised, "", nullptr)
             .AddPersistentListener([m] { m->EnterGameplayOffline(0); });
         MakeText(scene, cell, "Number", n, {{0, 0}, {150, 104}}, {.fontSize = 44, .bold = true});
+        MakeLock(scene, cell, {46, -26});
     }
 
     select.buttonPrevious = &MakeButton(scene, p.card, "ButtonPrevious", {{-220, -228}, {150, 70}}, Palette::neutral,
@@ -105,14 +125,18 @@ GameObject& BuildSettingPanel(Scene& scene, GameObject& canvas, SettingQuality& 
                                         {.fontSize = kBodySize + 2, .bold = true});
 
     MakeText(scene, p.card, "SoundCaption", "SOUND", {{-130, -75}, {220, 40}},
-             {.fontSize = kBodySize, .color = Palette::textMuted, .alignment = Text::Align::Left, .bold = true});
-    // The surviving sound manager, whichever scene brought it.
-    MakeButton(scene, p.card, "Normal", {{55, -75}, {114, 70}}, Palette::buy, "ON", [] {
+        {.fontSize = kBodySize, .color = Palette::textMuted, .alignment = Text::Align::Left, .bold = true});
+    // The surviving sound manager, whichever scene brought it; the choice in force is lit.
+    auto& setting = p.card.AddComponent<SoundSetting>();
+    setting.onButton = &MakeButton(scene, p.card, "Normal", {{55, -75}, {114, 70}}, Palette::buy, "ON", [] {
         if (auto& sound = SoundManager::Instance()) sound->Normal();
-    });
-    MakeButton(scene, p.card, "Mute", {{175, -75}, {114, 70}}, Palette::danger, "OFF", [] {
+    }, kBodySize);
+    setting.offButton = &MakeButton(scene, p.card, "Mute", {{175, -75}, {114, 70}}, Palette::danger, "OFF", [] {
         if (auto& sound = SoundManager::Instance()) sound->Mute();
-    });
+    }, kBodySize);
+    setting.onColor = Palette::buy;
+    setting.offColor = Palette::danger;
+    setting.idleColor = Palette::cardRaised;
     AddCloseButton(scene, p);
     return p.panel;
 }
@@ -120,17 +144,18 @@ GameObject& BuildSettingPanel(Scene& scene, GameObject& canvas, SettingQuality& 
 GameObject& BuildMoreGamesPanel(Scene& scene, GameObject& canvas, Menu& menu) {
     Menu* m = &menu;
     const auto& titles = scene.app().Service<BuildSettings>().titles;
-    Panel p = MakePanel(scene, canvas, "panelMoreGames", {1180, 580}, "MORE GAMES");
+    // Narrow enough that its close button stays clear of the menu's gear in the top right corner.
+    Panel p = MakePanel(scene, canvas, "panelMoreGames", {1060, 580}, "MORE GAMES");
     for (int id = 0; id < PopupAds::kTitles; ++id) {
-        Vector2 at{-448.0f + 224 * (id % 5), 150.0f - 122 * (id / 5)};
-        Button& link = MakeButton(scene, p.card, "LinkToGooglePlay" + std::to_string(id), {at, {212, 112}},
+        Vector2 at{-404.0f + 202 * (id % 5), 150.0f - 122 * (id / 5)};
+        Button& link = MakeButton(scene, p.card, "LinkToGooglePlay" + std::to_string(id), {at, {192, 112}},
                                   Palette::cardRaised, "", [m, id] { m->LinkToGooglePlay(id); });
         std::string name = id < static_cast<int>(titles.size()) ? titles[id].name : "";
-        GameObject& cover = MakeImage(scene, link.gameObject(), "Cover", {{0, 12}, {196, 72}}, CoverColor(id),
+        GameObject& cover = MakeImage(scene, link.gameObject(), "Cover", {{0, 12}, {176, 72}}, CoverColor(id),
                                       "cover:" + std::to_string(id), 10)
                                 .gameObject();
-        MakeText(scene, cover, "Initial", name.substr(0, 1), {{0, 0}, {196, 72}}, {.fontSize = 48, .bold = true});
-        MakeText(scene, link.gameObject(), "Name", name, {{0, -38}, {200, 28}}, {.fontSize = kSmallSize, .bold = true});
+        MakeText(scene, cover, "Initial", name.substr(0, 1), {{0, 0}, {176, 72}}, {.fontSize = 48, .bold = true});
+        MakeText(scene, link.gameObject(), "Name", name, {{0, -38}, {184, 28}}, {.fontSize = kSmallSize, .bold = true});
     }
     AddCloseButton(scene, p);
     return p.panel;
@@ -173,17 +198,18 @@ GameObject& BuildRatePanel(Scene& scene, GameObject& canvas, Menu& menu) {
 
 GameObject& BuildExitPanel(Scene& scene, GameObject& canvas, Menu& menu) {
     Menu* m = &menu;
-    Panel p = MakePanel(scene, canvas, "panelExitGame", {560, 300}, "QUIT THE GAME?");
-    MakeButton(scene, p.card, "ExitGame", {{-110, -50}, {200, 76}}, Palette::danger, "QUIT", [m] { m->ExitGame(); });
+    // The title and the two choices, with no room left empty between them.
+    Panel p = MakePanel(scene, canvas, "panelExitGame", {560, 230}, "QUIT THE GAME?");
+    MakeButton(scene, p.card, "ExitGame", {{-110, -40}, {200, 76}}, Palette::danger, "QUIT", [m] { m->ExitGame(); });
     UIPanel* closer = p.panel.GetComponent<UIPanel>();
-    MakeButton(scene, p.card, "ClosePanel", {{110, -50}, {200, 76}}, Palette::neutral, "STAY",
+    MakeButton(scene, p.card, "ClosePanel", {{110, -40}, {200, 76}}, Palette::neutral, "STAY",
                [closer] { closer->ClosePanel(); });
     return p.panel;
 }
 
 }  // namespace
 
-void BuildMenuPopup(Scene& scene, GameObject& canvas) {
+GameObject& BuildMenuPopup(Scene& scene, GameObject& canvas) {
     const auto& titles = scene.app().Service<BuildSettings>().titles;
     Panel p = MakePanel(scene, canvas, "PopupAds", {460, 500}, "");
     auto& popup = p.panel.AddComponent<PopupAds>();
@@ -199,15 +225,17 @@ void BuildMenuPopup(Scene& scene, GameObject& canvas) {
     popup.buttonLinkToGooglePlay =
         &MakeButton(scene, p.card, "buttonLinkToGooglePlay", {{0, -180}, {260, 76}}, Palette::buy, "GET IT", nullptr);
     AddCloseButton(scene, p);
+    return p.panel;
 }
 
-void BuildMenuPanels(Scene& scene, GameObject& canvas, Menu& menu, SettingQuality& quality) {
+void BuildMenuPanels(Scene& scene, GameObject& canvas, Menu& menu, SettingQuality& quality, GameObject& popup) {
     menu.panelMoreGames = &BuildMoreGamesPanel(scene, canvas, menu);
     menu.panelSetting = &BuildSettingPanel(scene, canvas, quality);
     menu.panelModeGame = &BuildModePanel(scene, canvas, menu);
     menu.panelLevelMode = &BuildLevelPanel(scene, canvas, menu);
     menu.panelRateGame = &BuildRatePanel(scene, canvas, menu);
     menu.panelEnterName = &BuildEnterNamePanel(scene, canvas);
+    menu.panelEnterName->GetComponent<CreatorPlayername>()->waitingPanel = &popup;
     menu.panelExitGame = &BuildExitPanel(scene, canvas, menu);
     for (GameObject* panel : {menu.panelMoreGames, menu.panelSetting, menu.panelModeGame, menu.panelLevelMode,
                               menu.panelRateGame, menu.panelExitGame})

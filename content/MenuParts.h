@@ -16,8 +16,9 @@ SkinModify& BuildMenuShowroom(Scene& scene);
 // the shown skin; sets the menu's fields for them.
 void BuildMenuMainScreen(Scene& scene, GameObject& canvas, Menu& menu, SkinModify& carousel);
 // The cross-promotion popup, shown at every start of the menu.
-void BuildMenuPopup(Scene& scene, GameObject& canvas);
-// The panels of the menu, in drawing order; sets the menu's panel fields.
-void BuildMenuPanels(Scene& scene, GameObject& canvas, Menu& menu, SettingQuality& quality);
+GameObject& BuildMenuPopup(Scene& scene, GameObject& canvas);
+// The panels of the menu, in drawing order; sets the menu's panel fields. The name entry keeps
+// `popup` back while it is open.
+void BuildMenuPanels(Scene& scene, GameObject& canvas, Menu& menu, SettingQuality& quality, GameObject& popup);
 
 }  // namespace vh

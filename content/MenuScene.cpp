@@ -34,8 +34,8 @@ void BuildMenu(Scene& scene) {
 
     GameObject& canvas = MakeCanvas(scene, "Canvas");
     BuildMenuMainScreen(scene, canvas, menu, carousel);
-    BuildMenuPopup(scene, canvas);
-    BuildMenuPanels(scene, canvas, menu, quality);
+    GameObject& popup = BuildMenuPopup(scene, canvas);
+    BuildMenuPanels(scene, canvas, menu, quality, popup);
 
     GameObject& fade = MakeStretched(scene, canvas, "bgTranstation");
     auto& overlay = fade.AddComponent<Image>();
@@ -67,7 +67,8 @@ void BuildMenuMainScreen(Scene& scene, GameObject& canvas, Menu& menu, SkinModif
         MakeImage(scene, canvas, "CoinCard", {{-390, -55}, {230, 70}, topRight}, Palette::card, "", 35).gameObject();
     MakeCoin(scene, coins, {-78, 0});
     menu.coinText = &MakeText(scene, coins, "coinText", "", {{25, 0}, {150, 50}},
-                              {.fontSize = 32, .color = Palette::gold, .alignment = alignLeft, .bold = true});
+        {.fontSize = 32, .color = Palette::gold, .alignment = alignLeft, .bold = true});
+    menu.coinPop = &MakePop(scene, coins, "coinPop", {{25, -60}, {200, 50}}, 34);
     MakeIconButton(scene, canvas, "Ranking", {{-215, -55}, {70, 70}, topRight}, "\u2605", [m] { m->Ranking(); });
     MakeIconButton(scene, canvas, "PanelMoreGames", {{-135, -55}, {70, 70}, topRight}, "\u2630",
                    [m] { m->PanelMoreGames(); });
@@ -75,18 +76,20 @@ void BuildMenuMainScreen(Scene& scene, GameObject& canvas, Menu& menu, SkinModif
                    [m] { m->PanelSetting(); });
 
     // The game type: a card that cycles the type when tapped.
-    GameObject& type = MakeButton(scene, canvas, "ChangeTypeGame", {{185, 40}, {300, 210}, left}, Palette::card, "",
+    // The name has room for the longest, "SURVIVAL", on one line.
+    GameObject& type = MakeButton(scene, canvas, "ChangeTypeGame", {{195, 40}, {340, 210}, left}, Palette::card, "",
                                   [m] { m->ChangeTypeGame(); })
                            .gameObject();
-    MakeText(scene, type, "Caption", "GAME TYPE", {{0, 72}, {290, 30}},
-             {.fontSize = kSmallSize, .color = Palette::textMuted, .bold = true});
-    MakeImage(scene, type, "NumberBadge", {{-92, -5}, {86, 86}}, Palette::play, "round");
+    MakeText(scene, type, "Caption", "GAME TYPE", {{0, 72}, {320, 30}},
+        {.fontSize = kSmallSize, .color = Palette::textMuted, .bold = true});
+    MakeImage(scene, type, "NumberBadge", {{-116, -5}, {80, 80}}, Palette::play, "round");
     menu.numberTypeGame =
-        &MakeText(scene, type, "numberTypeGame", "", {{-92, -5}, {86, 86}}, {.fontSize = 52, .bold = true});
-    menu.nameTypeGame1 = &MakeText(scene, type, "nameTypeGame1", "", {{50, -5}, {190, 56}},
-                                   {.fontSize = 34, .alignment = alignLeft, .bold = true});
-    MakeText(scene, type, "Hint", "TAP TO CHANGE", {{0, -78}, {290, 26}},
-             {.fontSize = 18, .color = Palette::textMuted});
+        &MakeText(scene, type, "numberTypeGame", "", {{-116, -5}, {80, 80}}, {.fontSize = 48, .bold = true});
+    menu.nameTypeGame1 =
+        &MakeText(scene, type, "nameTypeGame1", "", {{44, -5}, {228, 56}},
+            {.fontSize = 32, .alignment = alignLeft, .bold = true});
+    MakeText(scene, type, "Hint", "TAP TO CHANGE", {{0, -78}, {320, 26}},
+        {.fontSize = 18, .color = Palette::textMuted});
 
     // Above the shown skin the hint; under it, clear of the banner, try and, in the same place, buy or play.
     const float row = kBannerHeight + 70;
@@ -97,6 +100,7 @@ void BuildMenuMainScreen(Scene& scene, GameObject& canvas, Menu& menu, SkinModif
     MakeText(scene, tryButton.gameObject(), "Label", "TRY", {{22, 0}, {140, 60}}, {.fontSize = 36, .bold = true});
     MakeText(scene, tryButton.gameObject(), "Icon", "\u25B6", {{-70, 0}, {44, 44}}, {.fontSize = 30});
     menu.buttonTry = &tryButton;
+    menu.rewardPop = &MakePop(scene, canvas, "rewardPop", {{-170, row + 80}, {360, 50}, bottom}, 32);
 
     // The buy button's first child is the carousel's price text, so its label is the price.
     Button& buyButton = MakeButton(scene, canvas, "ButtonBuy", {{130, row}, {300, 90}, bottom}, Palette::buy, "",

@@ -85,23 +85,23 @@ void BuildWaitingPanel(Scene& scene, GameObject& canvas, GameManager& m) {
                            .gameObject();
     GameObject& clock = MakeRect(scene, card, "timeSearchingForPlayer", {{0, 50}, {400, 100}});
     m.timeSearchingForPlayer = &clock;
-    m.timeSearchingText = &MakeText(scene, clock, "timeSearchingText", "00:00", {{0, 0}, {400, 100}}, {80,
-                                    Palette::gold, Text::Align::Center, true});
+    m.timeSearchingText = &MakeText(scene, clock, "timeSearchingText", "00:00", {{0, 0}, {400, 100}},
+                                    {.fontSize = 80, .color = Palette::gold, .bold = true});
     clock.SetActive(false);
-    m.statusNetworkText = &MakeText(scene, card, "statusNetworkText", "", {{0, -62}, {680, 60}}, {34, Palette::text,
-                                    Text::Align::Center, true});
+    m.statusNetworkText =
+        &MakeText(scene, card, "statusNetworkText", "", {{0, -62}, {680, 60}}, {.fontSize = 34, .bold = true});
 }
 
 // The connection label and the frame-rate and ping labels along the top edge.
 void BuildStatusLabels(Scene& scene, GameObject& canvas) {
-    Text& connection = MakeText(scene, canvas, "NetworkStatusLabel", "", {{190, -24}, {360, 30}, kTopLeft}, {kSmallSize,
-                                Palette::textMuted, Text::Align::Left});
+    Text& connection = MakeText(scene, canvas, "NetworkStatusLabel", "", {{190, -24}, {360, 30}, kTopLeft},
+                                {.fontSize = kSmallSize, .color = Palette::textMuted, .alignment = Text::Align::Left});
     connection.gameObject().AddComponent<NetworkStatusLabel>().statusNetworkText = &connection;
-    Text& fps = MakeText(scene, canvas, "fpsText", "", {{-90, -24}, {160, 30}, kTopRight}, {kSmallSize,
-                         Palette::textMuted, Text::Align::Right});
+    Text& fps = MakeText(scene, canvas, "fpsText", "", {{-90, -24}, {160, 30}, kTopRight},
+                         {.fontSize = kSmallSize, .color = Palette::textMuted, .alignment = Text::Align::Right});
     fps.gameObject().AddComponent<ShowFPS>().fpsText = &fps;
-    Text& ping = MakeText(scene, canvas, "pingText", "", {{-90, -52}, {160, 30}, kTopRight}, {kSmallSize,
-                          Palette::textMuted, Text::Align::Right});
+    Text& ping = MakeText(scene, canvas, "pingText", "", {{-90, -52}, {160, 30}, kTopRight},
+                          {.fontSize = kSmallSize, .color = Palette::textMuted, .alignment = Text::Align::Right});
     ping.gameObject().AddComponent<ShowPing>();
 }
 
@@ -137,10 +137,10 @@ void BuildTurnDisplay(Scene& scene, GameObject& canvas, GameManager& m) {
     auto side = [&](const char* background, const char* name, const char* score, Vector2 anchor, float x, Color tint,
                     Image*& image, Text*& nameText, Text*& scoreText) {
         image = &MakeImage(scene, canvas, background, {{x, -120}, {240, 110}, anchor}, tint, "", kCardCorner);
-        nameText = &MakeText(scene, image->gameObject(), name, "", {{0, 22}, {220, 36}}, {kBodySize, Palette::text,
-                             Text::Align::Center, true});
-        scoreText = &MakeText(scene, image->gameObject(), score, "0", {{0, -22}, {220, 50}}, {44, Palette::text,
-                              Text::Align::Center, true});
+        nameText = &MakeText(scene, image->gameObject(), name, "", {{0, 22}, {220, 36}},
+                             {.fontSize = kBodySize, .bold = true});
+        scoreText =
+            &MakeText(scene, image->gameObject(), score, "0", {{0, -22}, {220, 50}}, {.fontSize = 44, .bold = true});
     };
     side("backgroundPlayer", "namePlayerText", "myScoreText", kTopLeft, 150, Palette::play, m.backgroundPlayer,
          m.namePlayerText, m.myScoreText);
@@ -148,8 +148,8 @@ void BuildTurnDisplay(Scene& scene, GameObject& canvas, GameManager& m) {
          m.nameEnemyText, m.enemyScoreText);
     GameObject& banner =
         MakeImage(scene, canvas, "endTurnGO", {{0, 60}, {560, 110}}, Palette::card, "", kCardCorner).gameObject();
-    MakeText(scene, banner, "EndTurnText", "END OF TURN", {{0, 0}, {520, 80}}, {56, Palette::gold, Text::Align::Center,
-             true});
+    MakeText(scene, banner, "EndTurnText", "END OF TURN", {{0, 0}, {520, 80}},
+             {.fontSize = 56, .color = Palette::gold, .bold = true});
     banner.SetActive(false);
     m.endTurnGO = &banner;
 }
@@ -159,10 +159,9 @@ void BuildSpectatingPanel(Scene& scene, GameObject& canvas, GameManager& m) {
     GameObject& strip = MakeImage(scene, canvas, "spectatingPanel", {{0, kBannerHeight + 50}, {460, 80}, kBottom},
                                   Palette::card, "", kCardCorner)
                             .gameObject();
-    MakeText(scene, strip, "SpectatingCaption", "SPECTATING", {{0, 18}, {420, 30}}, {kSmallSize, Palette::textMuted,
-             Text::Align::Center, true});
-    MakeText(scene, strip, "SpectatingName", "", {{0, -14}, {420, 40}}, {kBodySize, Palette::text, Text::Align::Center,
-             true});
+    MakeText(scene, strip, "SpectatingCaption", "SPECTATING", {{0, 18}, {420, 30}},
+             {.fontSize = kSmallSize, .color = Palette::textMuted, .bold = true});
+    MakeText(scene, strip, "SpectatingName", "", {{0, -14}, {420, 40}}, {.fontSize = kBodySize, .bold = true});
     strip.SetActive(false);
     m.spectatingPanel = &strip;
 }
@@ -171,14 +170,18 @@ void BuildSpectatingPanel(Scene& scene, GameObject& canvas, GameManager& m) {
 void BuildOnlineEndPanel(Scene& scene, GameObject& canvas, GameManager& m) {
     GameManager* g = &m;
     Panel end = MakePanel(scene, canvas, "endGameMultiplayerPanel", {600, 520}, "MATCH OVER");
-    m.positionEndGameMultiplayerText = &MakeText(scene, end.card, "positionEndGameMultiplayerText", "", {{0, 150}, {520, 90}}, {76, Palette::gold, Text::Align::Center, true});
+    m.positionEndGameMultiplayerText =
+        &MakeText(scene, end.card, "positionEndGameMultiplayerText", "", {{0, 150}, {520, 90}},
+                  {.fontSize = 76, .color = Palette::gold, .bold = true});
     GameObject& coins = MakeImage(scene, end.card, "CoinRow", {{0, 70}, {240, 64}}, Palette::cardRaised, "", 32).gameObject();
     MakeImage(scene, coins, "CoinIcon", {{-70, 0}, {44, 44}}, Palette::gold, "round").raycastTarget = false;
-    m.coinEndGameMultiplayerText = &MakeText(scene, coins, "coinEndGameMultiplayerText", "0", {{22, 0}, {130, 50}}, {36,
-                                             Palette::gold, Text::Align::Left, true});
-    MakeText(scene, end.card, "EloCaption", "RATING", {{0, 18}, {300, 28}}, {kSmallSize, Palette::textMuted,
-             Text::Align::Center, true});
-    m.eloEndGameMultiplayerText = &MakeText(scene, end.card, "eloEndGameMultiplayerText", "", {{0, -14}, {400, 44}}, {36, Palette::text, Text::Align::Center, true});
+    m.coinEndGameMultiplayerText =
+        &MakeText(scene, coins, "coinEndGameMultiplayerText", "0", {{22, 0}, {130, 50}},
+                  {.fontSize = 36, .color = Palette::gold, .alignment = Text::Align::Left, .bold = true});
+    MakeText(scene, end.card, "EloCaption", "RATING", {{0, 18}, {300, 28}},
+             {.fontSize = kSmallSize, .color = Palette::textMuted, .bold = true});
+    m.eloEndGameMultiplayerText = &MakeText(scene, end.card, "eloEndGameMultiplayerText", "", {{0, -14}, {400, 44}},
+                                            {.fontSize = 36, .bold = true});
     MakeButton(scene, end.card, "WatchAdsX5Coin", {{0, -90}, {420, 72}}, Palette::video, "x5 COINS",
                [g] { g->WatchAdsX5Coin(); });
     MakeButton(scene, end.card, "RestartGame", {{-108, -182}, {204, 64}}, Palette::neutral, "AGAIN",

@@ -48,9 +48,9 @@ void RoomServer::Log(std::string_view kind, const std::string& line) {
     uint64_t heldBack = 0;
     if (!logThrottle.Allow(kind, now, heldBack)) return;
     if (heldBack > 0)
-        fmt::print(stderr, "[server] {} ({} more like it held back)\n", line, heldBack);
+        settings.log(LogLevel::Warn, fmt::format("{} ({} more like it held back)", line, heldBack));
     else
-        fmt::print(stderr, "[server] {}\n", line);
+        settings.log(LogLevel::Warn, line);
 }
 
 void RoomServer::Disconnected(PeerId id) {

@@ -44,13 +44,13 @@ bool ServerHost::Start() {
     InitializeTransport();
     ENetAddress address{};
     if (enet_address_set_host_ip(&address, settings.bindAddress.c_str()) != 0) {
-        fmt::print(stderr, "[server] bad bind address {}\n", settings.bindAddress);
+        settings.log(LogLevel::Error, fmt::format("bad bind address {}", settings.bindAddress));
         return false;
     }
     address.port = settings.port;
     host = enet_host_create(&address, static_cast<size_t>(settings.Slots()), kChannelCount, 0, 0);
     if (!host) {
-        fmt::print(stderr, "[server] cannot bind {}:{}\n", settings.bindAddress, settings.port);
+        settings.log(LogLevel::Error, fmt::format("cannot bind {}:{}", settings.bindAddress, settings.port));
         return false;
     }
     ApplyProtocolLimits(host, settings.maxWaitingBytesPerPeer);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "protocol/LogSink.h"
 #include "protocol/Protocol.h"
 
 namespace vh::server {
@@ -34,6 +35,7 @@ struct ServerSettings {
     double logIntervalSeconds = 10;
     int peerTimeoutMs = 10000;         // a peer that stops answering is dropped after this
     double statusIntervalSeconds = 10; // the status line's interval; 0: none
+    LogSink log = StderrSink("[server] ");  // where the server's log lines go
 
     // Transport slots: every player, and the spare ones (the transport allows up to 4095).
     int Slots() const { return std::clamp(maxPlayers + spareSlots, 1, 4095); }

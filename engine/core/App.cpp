@@ -25,11 +25,12 @@ private:
 App::App(AppOptions opts)
     : random(opts.seed), options(opts), screenWidth(opts.screenWidth), screenHeight(opts.screenHeight) {
     current = this;
+    log.sink = options.log;
     if (options.profilePath.empty()) {
-        profile = ProfileStore::InMemory();
+        SetStore(ProfileStore::InMemory());
     } else {
         std::string message;
-        profile = ProfileStore::Open(options.profilePath, &message);
+        SetStore(ProfileStore::Open(options.profilePath, &message));
         if (!message.empty()) log.Warn(message);
     }
 }
@@ -57,7 +58,10 @@ App& App::Current() {
 App* App::CurrentOrNull() { return current; }
 void App::MakeCurrent() { current = this; }
 
-void App::SetStore(std::unique_ptr<ProfileStore> store) { profile = std::move(store); }
+void App::SetStore(std::unique_ptr<ProfileStore> store) {
+    profile = std::move(store);
+    profile->SetLog([this](LogLevel level, std::string_view line) { log.Write(level, line); });
+}
 
 void App::RegisterScene(std::string name, SceneBuilder builder) {
     sceneDefs.push_back({std::move(name), std::move(builder)});

@@ -58,6 +58,7 @@ struct AppOptions {
     int screenWidth = 1280;
     int screenHeight = 720;
     std::string profilePath;         // empty: an in-memory profile
+    LogSink log;                     // where the App's log lines go besides its memory; none: memory only
 };
 
 class App {
@@ -144,6 +145,7 @@ public:
     }
 
     ProfileStore& store() { return *profile; }
+    // Replaces the profile; its failed writes are reported to this App's log.
     void SetStore(std::unique_ptr<ProfileStore> store);
 
     Time time;

@@ -2,7 +2,9 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <iostream>
+#include <random>
+
+#include <fmt/core.h>
 
 #include "engine/core/Input.h"
 #include "engine/core/LocalClock.h"
@@ -11,16 +13,48 @@
 
 namespace vh {
 
+namespace {
+
+// The 128-bit product of two 64-bit numbers, as its high and low halves.
+struct Product {
+    uint64_t high;
+    uint64_t low;
+};
+
+Product Multiply(uint64_t a, uint64_t b) {
+    constexpr uint64_t mask = 0xffffffffu;
+    uint64_t aLow = a & mask, aHigh = a >> 32, bLow = b & mask, bHigh = b >> 32;
+    uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow;
+    uint64_t middle = (lowLow >> 32) + (lowHigh & mask) + (highLow & mask);
+    return {aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32), (middle << 32) | (lowLow & mask)};
+}
+
+// A uniform draw from [0, bound), bound > 0, written out rather than left to a standard library's
+// distribution (those differ between libraries), so that a seed replays everywhere. Multiplying
+// a 64-bit draw by the bound puts the result in the product's high half; draws whose low half
+// falls below 2^64 mod bound are redrawn so that every result is equally likely.
+uint64_t Below(std::mt19937_64& engine, uint64_t bound) {
+    Product p = Multiply(engine(), bound);
+    if (p.low < bound) {
+        uint64_t threshold = (0 - bound) % bound;
+        while (p.low < threshold) p = Multiply(engine(), bound);
+    }
+    return p.high;
+}
+
+}  // namespace
+
 int Random::Range(int lo, int hi) {
     if (hi <= lo) return lo;
-    return std::uniform_int_distribution<int>(lo, hi - 1)(engine);
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
+    return static_cast<int>(lo + static_cast<int64_t>(Below(engine, span)));
 }
 
 float Random::Range(float lo, float hi) {
     if (hi <= lo) return lo;
     // Both ends included: draw on a closed grid of 2^24 steps.
     constexpr uint32_t steps = 1u << 24;
-    uint32_t k = std::uniform_int_distribution<uint32_t>(0, steps)(engine);
+    uint64_t k = Below(engine, steps + 1);
     return lo + (hi - lo) * (static_cast<float>(k) / static_cast<float>(steps));
 }
 
@@ -69,11 +103,10 @@ void Input::BeginFrame() {
     queue.erase(queue.begin(), queue.begin() + static_cast<long>(used));
 }
 
-void Log::Write(std::string_view level, std::string_view line) {
-    std::string text = std::string(level) + ": " + std::string(line);
-    if (echo) std::cerr << text << '\n';
-    lines.push_back(std::move(text));
+void Log::Write(LogLevel level, std::string_view line) {
+    lines.push_back(fmt::format("{}: {}", ToString(level), line));
     while (lines.size() > maxLines) lines.pop_front();
+    if (sink) sink(level, line);
 }
 
 bool Log::Contains(std::string_view text) const {

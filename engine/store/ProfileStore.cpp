@@ -11,6 +11,8 @@
 #include <system_error>
 #include <variant>
 
+#include <fmt/core.h>
+
 namespace vh {
 namespace {
 
@@ -69,7 +71,7 @@ void Tell(const std::string& line, std::string* message) {
     if (message) {
         *message = line;
     } else {
-        std::fprintf(stderr, "%s\n", line.c_str());
+        fmt::print(stderr, "{}\n", line);
     }
 }
 
@@ -124,7 +126,7 @@ struct ProfileData {
     }
 
     // Writes one row in its own transaction. A failed write (disk full, read-only file, a lock
-    // held too long) keeps the value in memory for this run and says so on stderr.
+    // held too long) keeps the value in memory for this run and says so to the log.
     void Store(const std::string& key, const Value& value, const std::string& path) {
         BindText(write, 1, key);
         sqlite3_bind_int(write, 2, static_cast<int>(value.index()));
@@ -138,14 +140,15 @@ struct ProfileData {
         int rc = sqlite3_step(write);
         sqlite3_reset(write);
         if (rc != SQLITE_DONE) {
-            std::fprintf(stderr, "profile %s: could not store \"%s\": %s; the value holds for this run only\n",
-                         path.c_str(), key.c_str(), sqlite3_errmsg(db));
+            log(LogLevel::Warn, fmt::format("profile {}: could not store \"{}\": {}; the value holds for this run only",
+                                            path, key, sqlite3_errmsg(db)));
         }
     }
 
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values;
     sqlite3* db = nullptr;
     sqlite3_stmt* write = nullptr;  // the prepared INSERT OR REPLACE, reused by every write
+    LogSink log = StderrSink();
 };
 
 // What was wrong with a file that did not open as a profile. `leaveInPlace` tells a file that
@@ -313,6 +316,8 @@ std::unique_ptr<ProfileStore> ProfileStore::Open(const std::string& path, std::s
     Tell(report + "; this run's profile is kept in memory only", message);
     return InMemory();
 }
+
+void ProfileStore::SetLog(LogSink sink) { impl->log = std::move(sink); }
 
 std::unique_ptr<ProfileStore> ProfileStore::InMemory() {
     return std::unique_ptr<ProfileStore>(new ProfileStore(std::make_unique<Impl>(), std::string()));

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "protocol/LogSink.h"
+
 namespace vh {
 
 class ProfileStore {
@@ -37,6 +39,9 @@ public:
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
+
+    // Where a failed write is reported; standard error until set.
+    void SetLog(LogSink sink);
 
     // The file this profile lives in; empty for an in-memory profile.
     const std::string& Path() const { return path; }

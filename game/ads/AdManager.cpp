@@ -15,6 +15,9 @@
 #include "game/foundation/ProfileKeys.h"
 #include "game/gun/Player.h"
 #include "game/match/GameManager.h"
+#include "game/menu/Clicks.h"
+#include "game/menu/Menu.h"
+#include "game/foundation/Pop.h"
 
 namespace vh {
 
@@ -200,6 +203,8 @@ Routine AdManager::GrantReward() {
     if (kind == kRewardSkinTry) {
         // The skin the carousel shows now, not the one shown when the video was asked for.
         store.SetInt(Keys::TimeIDTry(StoredSkinIndex(store)), ReturnNowTimeBySecond());
+        if (auto& menu = Menu::Instance(); menu && menu->rewardPop) menu->rewardPop->Show("TRY STARTED!");
+        PlaySoundCoin();
         RequestRewardAdNormal();
     } else if (kind == kRewardFiveTimesCoins) {
         FiveTimesCoins();

@@ -1,5 +1,8 @@
 #include "game/foundation/BuildSettings.h"
 
+#include <filesystem>
+#include <system_error>
+
 // The parser checks some of its expectations about the text with assertions before it reports
 // the text's fault ("[" at the end of a line is one): the settings file is input, so it must
 // answer with its error message in every build, never abort.
@@ -58,6 +61,30 @@ std::optional<BuildSettings> BuildSettings::Load(const std::string& path, std::s
     return s;
 }
 
-std::string BuildSettings::DefaultPath() { return VH_SOURCE_DIR "/content/build-settings.toml"; }
+std::vector<std::string> BuildSettings::SearchPaths() {
+    namespace fs = std::filesystem;
+    constexpr const char* kFile = "build-settings.toml";
+    std::vector<std::string> paths;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && exe.has_parent_path()) {
+        fs::path dir = exe.parent_path();
+        paths.push_back((dir / kFile).string());
+        // An install keeps its data in share/vornhelm beside bin, wherever it was moved.
+        paths.push_back((dir.parent_path() / "share" / "vornhelm" / kFile).string());
+    }
+    paths.push_back(std::string(VH_INSTALL_DATADIR) + "/" + kFile);
+    paths.push_back(std::string(VH_SOURCE_DIR) + "/content/" + kFile);
+    return paths;
+}
+
+std::string BuildSettings::DefaultPath() {
+    std::vector<std::string> paths = SearchPaths();
+    for (const std::string& path : paths) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) return path;
+    }
+    return paths.front();
+}
 
 }  // namespace vh

@@ -1,6 +1,8 @@
 #pragma once
-// The settings of a build, read from content/build-settings.toml at start: the store links, the
+// The settings of a build, read from build-settings.toml at start: the store links, the
 // advertising ids and the networking identity. The game reads them through the App's service.
+// The file is looked for beside the executable, then in the install's data directory, and
+// last in the source tree's content/ (a developer's build run from where it was built).
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +25,9 @@ struct BuildSettings {
 
     // Reads the file; on failure `error` names the file and the missing or bad entry.
     static std::optional<BuildSettings> Load(const std::string& path, std::string& error);
-    // The settings file of the source tree (tests and the default run).
+    // The places a settings file is looked for, in order.
+    static std::vector<std::string> SearchPaths();
+    // The first of them that holds a file; the first place when none does.
     static std::string DefaultPath();
 };
 

@@ -81,7 +81,6 @@ void Player::Awake() {
 
     if (isGameplay3Multiplayer) hp = maxHP = kSurvivalHPOnline;
     else if (isGameplay3) hp = maxHP = kSurvivalHPOffline;
-    if (IsOnline()) OnlineAwake();
 }
 
 void Player::Start() {
@@ -334,7 +333,11 @@ void Player::SpawnMuzzleFlash() {
 
 void Player::OnCollisionEnter(const Collision& collision) {
     if (!collision.gameObject || !collision.gameObject->CompareTag("Goal")) return;
-    if (IsOnline()) return;
+    // Online the first copy of any gun that reaches the goal ends the match for everybody.
+    if (IsOnline()) {
+        SetEndGame_RPC();
+        return;
+    }
     if (onceTime) {
         RecordLevelWon(app().store());
         if (auto& manager = GameManager::Instance()) manager->isWin = true;
@@ -392,6 +395,7 @@ void Player::ResultPanel() {
         if (m.endGameLevelModePanel) m.endGameLevelModePanel->SetActive(true);
         SetText(m.coinEndGameLevelModeText, std::to_string(coin));
         SetText(m.resultGameText, m.isWin ? "WIN!" : "LOSE!");
+        if (m.resultGameText) m.resultGameText->color = m.isWin ? m.winColor : m.loseColor;
         if (m.nextButtonGO) m.nextButtonGO->SetActive(m.isWin);
     }
 }

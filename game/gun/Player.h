@@ -174,7 +174,9 @@ public:
     void DestroyMultiplayer(int idNetwork, float seconds);
     void SetStatusNothing_RPC();
     void SetStatusNothing(int idNetwork);
-    void SetIDStartPositionAndSkin_RPC(int idStart, const std::string& name);  // kept for later joiners
+    // Announces this gun's start slot and the player's name (kept for later joiners); the
+    // handler puts the gun into that slot of the room manager's list and shows the name.
+    void SetIDStartPositionAndSkin_RPC(int idStart, const std::string& name);
     void SetIDStartPositionAndSkin(int idNetwork, int idStart, std::string name);
     void SetStatusGameManager_RPC(int type);
     void SetStatusGameManager(int type, int idNetwork);
@@ -205,7 +207,6 @@ private:
     bool Climb() const { return gameType == GameType::Racing2; }
     bool IsOwnId(int idNetwork) const;
     // Online (PlayerOnline.cpp).
-    void OnlineAwake();
     void OnlineStart();
     void OnlineUpdate();
     void WaitingRules();

@@ -72,14 +72,6 @@ Player::Player() {
 
 bool Player::IsOwnId(int idNetwork) const { return netView && netView->viewId() == idNetwork; }
 
-void Player::OnlineAwake() {
-    netView = GetComponent<NetworkView>();
-    if (netView && netView->IsMine()) {
-        isMainPlayer = true;
-        if (auto& manager = GameManager::Instance()) manager->mainPlayer = this;
-    }
-}
-
 void Player::OnlineStart() {
     // Other players' guns are lit by lights of their own, not by this player's.
     if (!isMainPlayer && (RoadRace() || Survival())) {

@@ -227,6 +227,7 @@ void GameManager::StateMachine() {
             break;
         case StatusGame::End:
             if (onceTime2) {
+                if (statusNetwork == StatusNetwork::Online) EndOwnRun();
                 StartRoutine(HandleStatusGameEnd());
                 CountFinishedRun(app().store());
                 if (camera) camera->target.Reset();

@@ -111,6 +111,9 @@ public:
     GameObject* endGameLevelModePanel = nullptr;
     Text* coinEndGameLevelModeText = nullptr;
     Text* resultGameText = nullptr;
+    // The colour of the result, "WIN!" or "LOSE!".
+    Color winColor{1, 1, 1, 1};
+    Color loseColor{1, 1, 1, 1};
     GameObject* nextButtonGO = nullptr;
     // End panel of an online match.
     GameObject* endGameMultiplayerPanel = nullptr;
@@ -173,6 +176,7 @@ private:
     void OnlinePlaying();
     void EvaluateStandings();
     void Spectate();
+    void EndOwnRun();
 };
 
 }  // namespace vh

@@ -116,6 +116,16 @@ void GameManager::Spectate() {
     camera->target = &leader.transform();
 }
 
+// "SetEndGame" ends the gun it was addressed to; this client's own gun, if it is still running,
+// ends with the match too, so that it settles its run (coins, and its final distance or score
+// sent to the room) before the places are worked out.
+void GameManager::EndOwnRun() {
+    Guns* list = RoomGuns();
+    if (!list) return;
+    if (Ref<Player> own = OwnGun(Present(*list)); own && own->statusPlayer != Player::StatusPlayer::End)
+        own->statusPlayer = Player::StatusPlayer::End;
+}
+
 Routine GameManager::HandleStatusGameEnd() {
     co_await WaitSeconds{0.4f};
     if (endGameMultiplayerPanel) endGameMultiplayerPanel->SetActive(true);

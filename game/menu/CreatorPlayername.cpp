@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/App.h"
+#include "engine/core/GameObject.h"
 #include "engine/store/ProfileStore.h"
 #include "game/foundation/ProfileKeys.h"
 #include "engine/ui/Canvas.h"
@@ -25,7 +26,20 @@ void ShowNameInMenu(const std::string& name) {
 }
 }  // namespace
 
-void CreatorPlayername::Start() { gameObject().SetActive(app().store().GetString(Keys::FirstPlayername) != Keys::Ok); }
+void CreatorPlayername::Start() {
+    const bool open = app().store().GetString(Keys::FirstPlayername) != Keys::Ok;
+    gameObject().SetActive(open);
+    if (open && waitingPanel && waitingPanel->activeSelf()) {
+        waitingPanel->SetActive(false);
+        waiting = true;
+    }
+}
+
+void CreatorPlayername::Close() {
+    gameObject().SetActive(false);
+    if (waiting && waitingPanel) waitingPanel->SetActive(true);
+    waiting = false;
+}
 
 void CreatorPlayername::OnSubmit() {
     if (!inputField) return;
@@ -34,7 +48,7 @@ void CreatorPlayername::OnSubmit() {
     if (length < kMinLength || length > kMaxLength) return;
     ProfileStore& store = app().store();
     store.SetString(Keys::FirstPlayername, Keys::Ok);
-    gameObject().SetActive(false);
+    Close();
     store.SetString(Keys::NamePlayer, name);
     ShowNameInMenu(name);
     PlayClickRight();
@@ -48,7 +62,7 @@ void CreatorPlayername::OnCancel() {
         ShowNameInMenu(name);
         store.SetString(Keys::FirstPlayername, Keys::Ok);
     }
-    gameObject().SetActive(false);
+    Close();
     PlayClickRight();
 }
 

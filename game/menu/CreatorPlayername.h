@@ -5,12 +5,17 @@
 
 namespace vh {
 
+class GameObject;
 class InputField;
 
 class CreatorPlayername : public Component {
 public:
     // The panel's text input.
     InputField* inputField = nullptr;
+    // A panel that waits behind the name entry (the cross-promotion popup): one that shows when
+    // the name entry opens at start is hidden until the name entry closes, so that the two are
+    // never on screen together.
+    GameObject* waitingPanel = nullptr;
 
     // Shows the panel exactly while no name was entered or skipped.
     void Start() override;
@@ -22,6 +27,12 @@ public:
     // Shortest and longest names accepted, in characters.
     static constexpr int kMinLength = 3;
     static constexpr int kMaxLength = 12;
+
+private:
+    // Hides the panel and brings back the panel that waited behind it.
+    void Close();
+
+    bool waiting = false;
 };
 
 }  // namespace vh

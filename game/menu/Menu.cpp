@@ -8,6 +8,7 @@
 #include "game/ads/PopupAds.h"
 #include "game/foundation/BuildSettings.h"
 #include "game/foundation/GameType.h"
+#include "game/foundation/Pop.h"
 #include "game/foundation/ProfileKeys.h"
 #include "game/foundation/SceneTransition.h"
 #include "game/menu/Clicks.h"
@@ -165,7 +166,9 @@ void Menu::ButtonBuy() {
     }
     SetText(coinText, std::to_string(AddCoin(store, -price)));
     store.SetString(Keys::Skin(StoredSkinIndex(store)), Keys::Ok);
+    if (coinPop) coinPop->Show("-" + std::to_string(price));
     PlayClickRight();
+    PlaySoundCoin();
 }
 
 void Menu::ButtonTry() {

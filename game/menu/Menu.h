@@ -14,6 +14,7 @@ namespace vh {
 class Button;
 class GameObject;
 class Image;
+class Pop;
 class SelectLevel;
 class Text;
 
@@ -50,6 +51,9 @@ public:
     Button* buttonBuy = nullptr;
     // The full-screen fade overlay.
     Image* bgTranstation = nullptr;
+    // Pops over the coin balance (a purchase) and over the try button (a granted try).
+    Pop* coinPop = nullptr;
+    Pop* rewardPop = nullptr;
 
     void Awake() override;
     void Update() override;

@@ -58,18 +58,25 @@ void SelectLevel::RebuildCells() {
     if (!parentLevel) return;
     ProfileStore& store = app().store();
     int typeGame = TypeGame(app());
+    int current = StoredCurrentLevel(store, StoredGameType(store));
     for (int i = 0; i < parentLevel->childCount(); ++i) {
         Transform& cell = parentLevel->GetChild(i);
         if (cell.childCount() < 2) continue;
         Button* button = cell.GetChild(0).gameObject().GetComponent<Button>();
         Text* number = cell.GetChild(1).gameObject().GetComponent<Text>();
         int level = i + kLevelsPerPage * page;
+        bool open = store.GetString(Keys::LevelMode(typeGame, level)) == Keys::Ok;
         if (button) {
             button->RemoveAllListeners();
             button->AddListener([this, level] { SetCurrentLevel(level); });
-            button->interactable = store.GetString(Keys::LevelMode(typeGame, level)) == Keys::Ok;
+            button->interactable = open;
+            if (button->targetGraphic) button->targetGraphic->color = level == current ? currentColor : openColor;
         }
-        if (number) number->text = std::to_string(level + 1);
+        if (number) {
+            number->text = std::to_string(level + 1);
+            number->color = open ? numberColor : lockedNumberColor;
+        }
+        if (cell.childCount() > 2) cell.GetChild(2).gameObject().SetActive(!open);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace vh {
 
@@ -14,8 +15,15 @@ class Transform;
 class SelectLevel : public Component {
 public:
     // The container of the level cells; each cell's first child holds the level button, its
-    // second child the number text.
+    // second child the number text, and a third child, when there is one, the lock shown on a
+    // level not yet unlocked.
     Transform* parentLevel = nullptr;
+    // The look of the level buttons: the game type's current level stands out from the other
+    // open ones; a locked level's number is dimmed.
+    Color currentColor{1, 1, 1, 1};
+    Color openColor{1, 1, 1, 1};
+    Color numberColor{1, 1, 1, 1};
+    Color lockedNumberColor{1, 1, 1, 0.4f};
     Button* buttonNext = nullptr;
     Button* buttonPrevious = nullptr;
     // The page shown, from 0, and the last page that may be shown.

@@ -22,7 +22,7 @@ void BulletGameplay4::SetDestroy_RPC_MasterClient() {
 // objects only; so every client removes the taken pickup from its own copy of the group. Once a
 // group is empty everywhere, the master removes it from the room and lays it again.
 void BulletGameplay4::SetDestroy(int idNetwork) {
-    if (IsFor(netView.Get(), idNetwork)) scene().Destroy(gameObject());
+    if (IsFor(netView, idNetwork)) scene().Destroy(gameObject());
 }
 
 void BulletGameplay4::OnTriggerEnter(Collider& other) {

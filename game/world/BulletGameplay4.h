@@ -11,7 +11,7 @@ class NetworkView;
 class BulletGameplay4 : public Component, public RpcReceiver {
 public:
     // Its networked object (online), looked up at creation.
-    Ref<NetworkView> netView;
+    NetworkView* netView = nullptr;
 
     BulletGameplay4();
     void Awake() override;

@@ -28,7 +28,7 @@ void ParentBullet::SetDestroy_RPC_MasterClient() {
 }
 
 void ParentBullet::SetDestroy(int idNetwork) {
-    if (!IsFor(netView.Get(), idNetwork) || !IsMasterClient(app())) return;
+    if (!IsFor(netView, idNetwork) || !IsMasterClient(app())) return;
     // A request that arrives after the removal finds the object gone and is dropped, so the group
     // is laid again once.
     if (removed) return;

@@ -19,7 +19,7 @@ public:
     // Index of the group's template in the ammunition spawner's list.
     int id = 0;
     // Its networked object (online), looked up at creation.
-    Ref<NetworkView> netView;
+    NetworkView* netView = nullptr;
 
     ParentBullet();
     void Awake() override;

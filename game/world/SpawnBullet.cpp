@@ -7,6 +7,8 @@
 #include "game/match/GameManager.h"
 #include "game/net/RpcCatalogue.h"
 #include "game/world/ParentBullet.h"
+#include "game/net/RoomManager.h"
+#include "game/net/SyncTransform.h"
 #include "engine/net/NetService.h"
 
 namespace vh {
@@ -79,6 +81,36 @@ void SpawnBullet::SpawnGroup(int index, Vector3 position) {
         Vector3 p = group->transform().position();
         group->transform().SetPosition({p.x, p.y, app().random.Range(parent->minZ, parent->maxZ)});
     }
+}
+
+void SpawnBullet::OnJoinedRoom() {
+    if (!IsOnlineScene(scene().name()) || !IsMasterClient(app())) return;
+    auto& room = RoomManager::Instance();
+    auto goal = app().PeekTemplate(goalObject);
+    if (goal && room && !room->startPositionPlayer.empty()) {
+        Vector3 stored = goal->transform().position();
+        float roadDistance = GameManager::Instance() ? GameManager::Instance()->roadDistance : 0;
+        app().Service<NetService>().Spawn(goalObject, {stored.x, room->startPositionPlayer[0].y + roadDistance - 2, stored.z},
+                                    Quaternion::Euler(0, -90, 90), true);
+    }
+    SpawnGroupOnline(app().random.Range(3, 5), {kFirstX, firstPosition.y, 0});
+    lastPosition = firstPosition;
+    for (int i = 1; i < kOnlineGroups; ++i) {
+        SpawnGroupOnline(app().random.Range(3, 5), lastPosition + Vector3{0, kFirstRise, 0});
+        lastPosition.y += kFirstRise;
+    }
+}
+
+void SpawnBullet::SpawnGroupOnline(int index, Vector3 position) {
+    if (index < 0 || index >= static_cast<int>(bullet.size())) return;
+    auto group = app().Service<NetService>().Spawn("Gameplay4/" + bullet[index], position, Quaternion::Euler(kGroupTilt), true);
+    if (!group) return;
+    auto* parent = group->GetComponent<ParentBullet>();
+    if (!parent) return;
+    parent->id = index;
+    Vector3 p{position.x, position.y, app().random.Range(parent->minZ, parent->maxZ)};
+    group->transform().SetPosition(p);
+    if (auto* sync = group->GetComponent<SyncTransform>()) sync->SetPosition_RPC_Buffered(p.x, p.y, p.z);
 }
 
 void SpawnBullet::InstantiateBullet_MasterClient(int id, Vector3 position, Vector3 rotation) {

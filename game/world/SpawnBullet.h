@@ -9,13 +9,17 @@
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/net/NetCallbacks.h"
 
 namespace vh {
 
 class Player;
 
-class SpawnBullet : public Component {
+class SpawnBullet : public Component, public NetCallbacks {
 public:
+    // Groups of an online climb, laid at once by the master client.
+    static constexpr int kOnlineGroups = 70;
+
     // The scene's spawner, set at creation.
     static Ref<SpawnBullet>& Instance() { return InstanceOf<SpawnBullet>(); }
 
@@ -40,6 +44,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    // Online, the master client lays the whole climb and its goal as room objects.
+    void OnJoinedRoom() override;
 
     // On the master client, lays a group of template `id` again at this pose one second later;
     // elsewhere nothing.
@@ -58,6 +64,8 @@ private:
     static Step StepOf(int level);
     // Spawns template `index` at `position` tilted like every group, and draws its z.
     void SpawnGroup(int index, Vector3 position);
+    // Online: a room object of template `index` at `position`, its z drawn and kept in the room.
+    void SpawnGroupOnline(int index, Vector3 position);
     void PlaceGoal();
 };
 

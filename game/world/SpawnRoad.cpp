@@ -6,6 +6,10 @@
 #include "game/foundation/ProfileKeys.h"
 #include "game/gun/Player.h"
 #include "game/match/GameManager.h"
+#include "engine/net/NetService.h"
+#include "game/net/RoomManager.h"
+#include "game/net/RpcCatalogue.h"
+#include "game/net/SyncTransform.h"
 
 namespace vh {
 
@@ -45,6 +49,26 @@ void SpawnRoad::Update() {
     }
 }
 
+void SpawnRoad::OnJoinedRoom() {
+    if (!IsOnlineScene(scene().name()) || !IsMasterClient(app())) return;
+    auto& room = RoomManager::Instance();
+    auto goal = app().PeekTemplate(goalObject);
+    if (goal && room && !room->startPositionPlayer.empty()) {
+        Vector3 stored = goal->transform().position();
+        float roadDistance = GameManager::Instance() ? GameManager::Instance()->roadDistance : 0;
+        app().Service<NetService>().Spawn(goalObject, {stored.x, stored.y, room->startPositionPlayer[0].z - roadDistance - 2},
+                                    Quaternion::Identity(), true);
+    }
+    LayFirstPiece();
+    for (int i = 1; i < kOnlinePieces; ++i) LayPiece(i <= 3 ? 2 : 5);
+}
+
+Ref<GameObject> SpawnRoad::SpawnPiece(Vector3 position) {
+    if (IsOnlineScene(scene().name()))
+        return app().Service<NetService>().Spawn("Gameplay2/" + roadPiece, position, Quaternion::Identity(), true);
+    return scene().Instantiate(roadPiece, position, Quaternion::Identity());
+}
+
 void SpawnRoad::PlaceGoal() {
     auto goal = app().PeekTemplate(goalObject);
     if (!goal) return;
@@ -61,14 +85,14 @@ void SpawnRoad::LayBatch() {
 }
 
 void SpawnRoad::LayFirstPiece() {
-    auto piece = scene().Instantiate(roadPiece, firstPosition, Quaternion::Identity());
+    auto piece = SpawnPiece(firstPosition);
     Finish(piece.Get(), firstPosition, Height(0));
 }
 
 void SpawnRoad::LayPiece(int heightChoices) {
     float gap = app().random.Range(1.15f, 1.4f);
     Vector3 position{lastPosition.x, lastPosition.y, lastPosition.z - gap};
-    auto piece = scene().Instantiate(roadPiece, position, Quaternion::Identity());
+    auto piece = SpawnPiece(position);
     Finish(piece.Get(), position, Height(app().random.Range(0, heightChoices)));
 }
 
@@ -81,6 +105,12 @@ void SpawnRoad::Finish(GameObject* piece, Vector3 position, float height) {
         float yaw = Yaw(level2);
         if (app().random.Range(0, 2) == 1) yaw += 180;
         t.SetEulerAngles({0, yaw, 0});
+        // The other clients learn the random choices from calls kept in the room.
+        if (auto* sync = piece->GetComponent<SyncTransform>()) {
+            sync->SetEulerAngles_RPC_Buffered(0, yaw, 0);
+            Vector3 s = t.localScale();
+            sync->SetScale_RPC_Buffered(s.x, s.y, s.z);
+        }
     }
     level2 = level2 + 1 == 3 ? 0 : level2 + 1;
     lastPosition = position;

@@ -8,13 +8,16 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/net/NetCallbacks.h"
 
 namespace vh {
 
-class SpawnRoad : public Component {
+class SpawnRoad : public Component, public NetCallbacks {
 public:
     // Pieces laid per batch.
     static constexpr int kBatch = 10;
+    // Pieces of an online road, laid at once by the master client.
+    static constexpr int kOnlinePieces = 100;
 
     // The road piece template.
     std::string roadPiece;
@@ -35,6 +38,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // Online, the master client lays the whole road and its goal as room objects.
+    void OnJoinedRoom() override;
 
     // The local y scale of height choice 0..4.
     static float Height(int index);
@@ -50,6 +55,8 @@ private:
     // Scale, yaw, pattern step and lastPosition of a piece just spawned at `position`.
     void Finish(GameObject* piece, Vector3 position, float height);
     void LayBatch();
+    // Spawns a piece: offline in this scene, online as a room object.
+    Ref<GameObject> SpawnPiece(Vector3 position);
     void PlaceGoal();
 };
 

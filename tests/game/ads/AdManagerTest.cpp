@@ -275,6 +275,7 @@ TEST_F(AdManagerTest, InTheMenuATryStartsForTheSkinShownWhenItIsGrantedNotWhenIt
 
     ASSERT_TRUE(StepUntil([&] { return store().GetInt(Keys::TimeIDTry(7)) != -1; }));
     EXPECT_EQ(store().GetInt(Keys::TimeIDTry(6)), -1);
+    EXPECT_EQ(TextOf("rewardPop"), "TRY STARTED!");
     Frames(1);
     EXPECT_NE(tryButton.transform().GetChild(0).gameObject().GetComponent<Text>()->text, "TRY");
 }

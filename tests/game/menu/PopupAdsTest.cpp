@@ -11,9 +11,12 @@
 namespace vh::test {
 namespace {
 
-// The popup of the menu scene, which starts with every menu start.
+// The popup of the menu scene, which starts with every menu start. The player has a name, so the
+// name entry does not keep the popup back.
 class PopupAdsTest : public MenuFixture {
 protected:
+    PopupAdsTest() { store().SetString(Keys::FirstPlayername, Keys::Ok); }
+
     const std::vector<BuildSettings::Title>& titles() { return app.Service<BuildSettings>().titles; }
     // The game id whose name the popup shows, or -1.
     int ShownTitle() {

@@ -42,6 +42,26 @@ TEST_F(SelectLevelTest, FreshProfileOpensOnlyTheFirstLevel) {
     EXPECT_FALSE(IsActive("ButtonPrevious"));
 }
 
+// Locked cells carry the lock and a dimmed number; the current level stands out from the open ones.
+TEST_F(SelectLevelTest, LockedLevelsShowTheLockAndTheCurrentLevelIsMarked) {
+    Unlock(3);
+    store().SetInt(Keys::CurrentLevel(0), 1);
+    OpenLevelPage();
+    const SelectLevel& page = select();
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        const bool open = i < 3;
+        EXPECT_EQ(CellPart(i, 2).activeSelf(), !open);
+        const Color number = CellPart(i, 1).GetComponent<Text>()->color;
+        EXPECT_EQ(number.a, (open ? page.numberColor : page.lockedNumberColor).a);
+        const Color face = Cell(i).targetGraphic->color;
+        const Color expected = i == 1 ? page.currentColor : page.openColor;
+        EXPECT_EQ(face.r, expected.r);
+        EXPECT_EQ(face.g, expected.g);
+    }
+    EXPECT_NE(page.currentColor.r, page.openColor.r);
+}
+
 TEST_F(SelectLevelTest, NineUnlockedLevelsAllowASecondPage) {
     Unlock(9);
     OpenLevelPage();

@@ -1,10 +1,11 @@
-#include "content/FirstPlayHints.h"
+#include "content/GameplayGuide.h"
 
 #include "content/MenuCanvas.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "game/foundation/FirstPlayHint.h"
 #include "game/foundation/GameType.h"
+#include "game/match/PlayFeedback.h"
 
 namespace vh {
 
@@ -30,7 +31,14 @@ void BuildFirstPlayHint(Scene& scene, GameObject& canvas, int typeGame) {
     hint.typeGame = typeGame;
     hint.strip = &strip;
     hint.hintText = &MakeText(scene, strip.gameObject(), "hintText", kHints[typeGame], {{0, 0}, {870, 50}},
-                              {.fontSize = 30, .bold = true});
+        {.fontSize = 30, .bold = true});
+}
+
+// The hit pops just under the score and the progress bar; the end pop over the end panels' title.
+void BuildPlayFeedback(Scene& scene, GameObject& canvas) {
+    auto& feedback = scene.CreateObject("PlayFeedback").AddComponent<PlayFeedback>();
+    feedback.hitPop = &MakePop(scene, canvas, "hitPop", {{0, -150}, {240, 60}, {0.5f, 1}}, 44);
+    feedback.endPop = &MakePop(scene, canvas, "endPop", {{0, 320}, {600, 70}}, 52);
 }
 
 }  // namespace vh

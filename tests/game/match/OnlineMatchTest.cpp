@@ -1,0 +1,246 @@
+// Online matches played to their end by the bots, each player a headless App of its own, on the
+// real room server on a loopback port.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "automation/Bots.h"
+#include "content/Content.h"
+#include "engine/Engine.h"
+#include "engine/core/App.h"
+#include "engine/net/NetService.h"
+#include "engine/store/ProfileStore.h"
+#include "engine/ui/Canvas.h"
+#include "game/foundation/BuildSettings.h"
+#include "game/foundation/GameType.h"
+#include "game/foundation/ProfileKeys.h"
+#include "game/gun/Player.h"
+#include "game/match/GameManager.h"
+#include "game/match/MatchResult.h"
+#include "game/net/RoomManager.h"
+#include "tests/engine/net/NetTestBed.h"
+
+namespace vh::test {
+namespace {
+
+class OnlineMatchTest : public ::testing::Test {
+protected:
+    struct Client {
+        std::unique_ptr<App> app;
+        BotSystem* bots = nullptr;
+        bool gone = false;
+    };
+
+    // A player entering the online scene of `type` with a room of `size`, from a fresh profile.
+    Client& AddPlayer(GameType type, int size, bool bot = true, std::string profilePath = "") {
+        auto& c = clients.emplace_back();
+        AppOptions options;
+        options.seed = clients.size();
+        options.profilePath = profilePath;
+        c.app = std::make_unique<App>(options);
+        App& app = *c.app;
+        std::string error;
+        if (auto settings = BuildSettings::Load(BuildSettings::DefaultPath(), error))
+            app.SetService(std::make_shared<BuildSettings>(*settings));
+        InstallEngine(app);
+        auto bots = std::make_unique<BotSystem>();
+        c.bots = bots.get();
+        c.bots->on = bot;
+        app.Install(std::move(bots));
+        RegisterContent(app);
+        NetSettings net;
+        net.servers = {{"127.0.0.1", bed.Port()}};
+        app.Service<NetService>().Configure(net);
+        ProfileStore& store = app.store();
+        store.SetInt(Keys::TypeGame, ToInt(type));
+        store.SetInt(Keys::SizeRoom, size);
+        store.SetString(Keys::NamePlayer, "P" + std::to_string(clients.size()));
+        store.SetInt(Keys::Elo, 1000);
+        store.SetString(Keys::FirstElo, Keys::Ok);
+        app.LoadScene(OnlineScene(type));
+        bed.AlsoPump([&c] {
+            if (c.app && !c.app->quitRequested && !c.gone) c.app->Step();
+        });
+        return c;
+    }
+
+    // Players enter one after another, as they would: each finds the room the first one made.
+    void FillRoom(GameType type, int size) {
+        for (int i = 0; i < size; ++i) {
+            App& app = *AddPlayer(type, size).app;
+            ASSERT_TRUE(bed.PumpUntil([&] { return State(app) >= GameManager::StatusGame::SearchingForPlayer; }, 5000));
+        }
+    }
+
+    // The player's client vanishes: no more frames, and the room service drops it.
+    void Vanish(Client& c) {
+        c.gone = true;
+        c.app->Service<NetService>().client().Disconnect();
+        c.app->Service<NetService>().client().Service(c.app->time.unscaledTime);
+    }
+
+    static GameManager& Manager(App& app) {
+        app.MakeCurrent();
+        return *GameManager::Instance();
+    }
+    static GameManager::StatusGame State(App& app) { return Manager(app).statusGame; }
+    static Player& OwnGun(App& app) {
+        app.MakeCurrent();
+        for (const Ref<Player>& gun : RoomManager::Instance()->listPlayer)
+            if (gun && gun->isMainPlayer) return *gun;
+        return *GameManager::Instance()->mainPlayer;
+    }
+    static std::string TextOf(App& app, const std::string& name) {
+        GameObject* o = app.activeScene()->Find(name);
+        Text* t = o ? o->GetComponent<Text>() : nullptr;
+        return t ? t->text : "<absent>";
+    }
+
+    // What each client went through, for a failure's message.
+    std::string Story() {
+        std::string out;
+        for (auto& c : clients) {
+            out += "--- client in state " + std::to_string(static_cast<int>(State(*c.app))) + "\n";
+            c.app->MakeCurrent();
+            if (auto& room = RoomManager::Instance())
+                for (const Ref<Player>& gun : room->listPlayer)
+                    if (gun.IsSet())
+                        out += (gun->isMainPlayer ? "own gun" : "gun") + std::string(" status ") +
+                               std::to_string(static_cast<int>(gun->statusPlayer)) + " distance " +
+                               std::to_string(gun->distance) + " score " + std::to_string(gun->score) + " at " +
+                               std::to_string(gun->transform().position().x) + "," +
+                               std::to_string(gun->transform().position().y) + "," +
+                               std::to_string(gun->transform().position().z) + "\n";
+            for (const std::string& line : c.app->log.Lines()) out += line + "\n";
+        }
+        return out;
+    }
+
+    bool AllReach(GameManager::StatusGame state, int iterations) {
+        return bed.PumpUntil(
+            [&] {
+                for (auto& c : clients)
+                    if (!c.gone && !c.app->quitRequested && State(*c.app) < state) return false;
+                return true;
+            },
+            iterations);
+    }
+
+    // The Apps step their frames far faster than the wall clock, so their per-second traffic is
+    // many times a real client's: the server's rate bounds are lifted for them.
+    static server::ServerSettings FastClients() {
+        server::ServerSettings settings;
+        settings.maxMessagesPerSecond = 1000000;
+        settings.maxBytesPerSecond = 1 << 30;
+        return settings;
+    }
+
+    NetTestBed bed{FastClients()};
+    std::deque<Client> clients;  // stable: the pumps hold on to their client
+};
+
+struct MatchCase {
+    GameType type;
+    int size;
+};
+
+class EveryMatch : public OnlineMatchTest, public ::testing::WithParamInterface<MatchCase> {};
+
+// Every client reaches the end; the places form 1..N as the standings have them, and each
+// profile's rating moved by the table's row for its place.
+TEST_P(EveryMatch, BotsPlayToTheEndAndArePlacedAndRated) {
+    const MatchCase m = GetParam();
+    FillRoom(m.type, m.size);
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Start, 20000)) << "the room never filled\n" << Story();
+    // A race or survival match lasts at most 90 s; a shooting turn 60 s, and each hand-over 6 s.
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::End, 30000)) << "the match never ended\n" << Story();
+    bed.PumpUntil([&] { return false; }, 60);  // the end routine's 0.4 s
+
+    std::vector<int> places;
+    for (auto& c : clients) {
+        App& app = *c.app;
+        Player& own = OwnGun(app);
+        const int place = own.positionGoal;
+        places.push_back(place);
+        const int change = RatingChange(m.size, place);
+        EXPECT_EQ(app.store().GetInt(Keys::Elo), 1000 + change);
+        EXPECT_EQ(app.store().GetInt(Keys::ResultElo), change);
+        EXPECT_EQ(TextOf(app, "positionEndGameMultiplayerText"), PlaceText(place));
+        EXPECT_EQ(TextOf(app, "eloEndGameMultiplayerText"), RatingText(1000 + change, change));
+        EXPECT_EQ(TextOf(app, "coinEndGameMultiplayerText"), std::to_string(own.coin));
+        EXPECT_EQ(app.store().GetInt(Keys::Coin), own.coin);
+    }
+    std::sort(places.begin(), places.end());
+    for (int i = 0; i < m.size; ++i) EXPECT_EQ(places[i], i + 1) << "the places are not 1.." << m.size;
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, EveryMatch,
+                         ::testing::Values(MatchCase{GameType::Shoot, 2}, MatchCase{GameType::Racing1, 2},
+                                           MatchCase{GameType::Survival, 2}, MatchCase{GameType::Racing2, 2},
+                                           MatchCase{GameType::Shoot, 4}, MatchCase{GameType::Racing1, 4},
+                                           MatchCase{GameType::Racing2, 4},
+                                           MatchCase{GameType::Survival, 6}, MatchCase{GameType::Racing2, 6}),
+                         [](const auto& info) {
+                             return std::string(DisplayName(info.param.type)).substr(0, 5) +
+                                    std::to_string(ToInt(info.param.type)) + "x" + std::to_string(info.param.size);
+                         });
+
+// A player who leaves mid-match is dropped from the others' matches, which finish and place only
+// the players still there.
+TEST_F(OnlineMatchTest, AMatchGoesOnWithoutAPlayerWhoVanished) {
+    FillRoom(GameType::Racing2, 4);
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 20000));
+    Vanish(clients[2]);
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::End, 30000)) << Story();
+    bed.PumpUntil([&] { return false; }, 60);
+    std::vector<int> places;
+    for (auto& c : clients)
+        if (!c.gone) places.push_back(OwnGun(*c.app).positionGoal);
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(places, (std::vector<int>{1, 2, 3}));
+}
+
+// Quitting the application costs rating only during the start sequence and play, once, stored
+// in the profile file before the client leaves the room.
+struct QuitCase {
+    const char* when;
+    GameManager::StatusGame state;
+    int elo;
+};
+
+class QuitDuring : public OnlineMatchTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitDuring, TheMatchCostsFifteenOnlyWhileItRuns) {
+    const QuitCase c = GetParam();
+    std::string file = ::testing::TempDir() + "quitter-" + std::to_string(static_cast<int>(c.state)) + ".db";
+    std::remove(file.c_str());
+    App& quitter = *AddPlayer(GameType::Racing1, 2, true, file).app;
+    ASSERT_TRUE(bed.PumpUntil([&] { return State(quitter) >= GameManager::StatusGame::SearchingForPlayer; }, 5000));
+    if (c.state != GameManager::StatusGame::SearchingForPlayer) {
+        // The other player never taps, so that the quitter wins the race when it is played out.
+        Client& other = AddPlayer(GameType::Racing1, 2, false);
+        ASSERT_TRUE(bed.PumpUntil([&] { return State(quitter) >= c.state && State(*other.app) >= c.state; }, 40000));
+        if (c.state == GameManager::StatusGame::End) bed.PumpUntil([&] { return false; }, 60);
+    }
+    quitter.Quit();
+    quitter.Quit();
+    EXPECT_FALSE(quitter.Service<NetService>().client().InRoom());
+    auto stored = ProfileStore::Open(file);
+    EXPECT_EQ(stored->GetInt(Keys::Elo), c.elo);
+    EXPECT_EQ(stored->GetInt(Keys::ResultElo), c.state == GameManager::StatusGame::End ? RatingChange(2, 1) : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, QuitDuring,
+                         ::testing::Values(QuitCase{"Searching", GameManager::StatusGame::SearchingForPlayer, 1000},
+                                           QuitCase{"Start", GameManager::StatusGame::Start, 985},
+                                           QuitCase{"Playing", GameManager::StatusGame::Playing, 985},
+                                           QuitCase{"End", GameManager::StatusGame::End, 1005}),
+                         [](const auto& info) { return std::string(info.param.when); });
+
+}  // namespace
+}  // namespace vh::test
