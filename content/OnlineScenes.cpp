@@ -215,8 +215,9 @@ void BuildOnlineGameplay(Scene& scene, int typeGame) {
     if (type == GameType::Racing1 || type == GameType::Racing2) BuildRaceMarkers(scene, canvas);
     if (type == GameType::Shoot) BuildTurnDisplay(scene, canvas, manager);
     BuildSpectatingPanel(scene, canvas, manager);
-    BuildStatusLabels(scene, canvas);
     BuildWaitingPanel(scene, canvas, manager);
+    // Above the waiting panel's backdrop, readable while it is up.
+    BuildStatusLabels(scene, canvas);
     BuildOnlineEndPanel(scene, canvas, manager);
 }
 
