@@ -114,13 +114,16 @@ public:
         if (!first && now - lastTap < 0.45) return;
         bool settled = view.velocity.y <= 0.3f;
         bool facing = view.recoil.z < -0.3f || first;
-        if (settled && facing) {
+        // A gun that came to rest facing back is flipped over by a tap, as a player would.
+        bool stuck = !first && now - lastTap > kStuckSeconds && view.velocity.Magnitude() < 0.05f;
+        if ((settled && facing) || stuck) {
             Tap(scene, {640, 360});
             lastTap = now;
         }
     }
 
 private:
+    static constexpr double kStuckSeconds = 1.0;
     GunWatcher watcher;
     double lastTap = -1;
 };

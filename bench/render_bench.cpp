@@ -1,190 +1,165 @@
-// Frames per second of heavy scenes drawn at 1280×720 in a window (SDL's offscreen driver
-// unless SDL_VIDEODRIVER names another) against the same scenes stepped headless, in one run,
-// printed as ratios; then the peak memory of the process. The scenes: a stress scene of many
-// meshes and lights, and a scene of the game (the road race, its heaviest, by default).
-//   render_bench [frames] [quality level] [game scene]
-#include <sys/resource.h>
-
+// The cost of a frame drawn at 1280×720 in a window (SDL's offscreen driver unless
+// SDL_VIDEODRIVER names another): each scene of the game at the default and the highest quality
+// level, against the same scene at the same level with its camera's post-processing off, in one
+// run. The cost is given as the processor time of the whole process (the software renderer's
+// threads included) per frame, which a busy machine changes less, and as the time on the clock. Each case is timed in several windows, the two sides taking turns, so that a machine
+// whose load changes during the run weighs on both alike; each window starts from a fresh load
+// of the scene, so both sides draw the same frames. Gameplay scenes are played by their bot.
+//   render_bench [windows] [frames per window] [only this scene]
+#include <algorithm>
+#include <ctime>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "content/Content.h"
-#include "engine/Engine.h"
+#include "automation/BotPlay.h"
 #include "engine/core/App.h"
-#include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Light.h"
-#include "engine/core/MeshRenderer.h"
 #include "engine/render/PostProcess.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/store/ProfileStore.h"
-#include "engine/ui/Canvas.h"
 #include "game/foundation/BuildSettings.h"
+#include "game/foundation/ProfileKeys.h"
 
 namespace {
 
 using namespace vh;
-using Clock = std::chrono::steady_clock;
 
-// Turns its object a little every frame, so that every frame has work and a new picture.
-class Spinner : public Component {
-public:
-    float speed = 40;
-    void Update() override { transform().Rotate({0, speed * app().time.deltaTime, 0}); }
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+constexpr int kWarmUpFrames = 10;  // the first frames build meshes, shaders, text textures and targets
+
+struct Spread {
+    double min = 0, median = 0, max = 0;
 };
 
-// 40 × 40 objects of the five shapes, twelve spot lights, the sun, every effect, and a canvas of
-// 40 texts and panels.
-void BuildHeavyScene(Scene& s) {
-    auto& cam = s.CreateObject("Main Camera");
-    cam.tag = "MainCamera";
-    cam.AddComponent<Camera>();
-    cam.AddComponent<PostProcessLayer>();
-    cam.transform().SetPosition({0, 14, -30});
-    cam.transform().LookAt({0, 0, 5});
-    s.CreateObject("Volume").AddComponent<PostProcessVolume>();
-    s.CreateObject("Sun").AddComponent<Light>().transform().SetEulerAngles({50, 30, 0});
-
-    const PrimitiveShape shapes[] = {PrimitiveShape::Box, PrimitiveShape::Sphere, PrimitiveShape::Cylinder,
-                                     PrimitiveShape::Capsule, PrimitiveShape::Quad};
-    for (int i = 0; i < 40; ++i)
-        for (int j = 0; j < 40; ++j) {
-            auto& o = s.CreateObject("piece");
-            o.transform().SetPosition({(i - 20) * 1.5f, 0.5f, (j - 10) * 1.5f});
-            o.layer = (i + j) % 4;
-            auto& r = o.AddComponent<MeshRenderer>();
-            r.shape = shapes[(i * 40 + j) % 5];
-            r.material.color = {0.3f + 0.7f * i / 40.0f, 0.5f, 0.3f + 0.7f * j / 40.0f};
-            if ((i * 7 + j) % 23 == 0) r.material.emission = {1, 0.5f, 0.2f};
-            o.AddComponent<Spinner>().speed = 20.0f + static_cast<float>((i + j) % 7) * 10.0f;
-        }
-    for (int k = 0; k < 12; ++k) {
-        auto& o = s.CreateObject("spot");
-        o.transform().SetPosition({(k - 6) * 5.0f, 6, static_cast<float>((k % 3) * 10)});
-        o.transform().LookAt({(k - 6) * 5.0f, 0, static_cast<float>((k % 3) * 10) + 2});
-        auto& l = o.AddComponent<Light>();
-        l.type = Light::Type::Spot;
-        l.range = 14;
-        l.spotAngle = 60;
-        l.intensity = 2;
-        l.cullingMask = 1 << (k % 4);
-    }
-
-    auto& canvas = s.CreateObject("Canvas");
-    canvas.AddComponent<Canvas>();
-    canvas.AddComponent<RectTransform>();
-    for (int k = 0; k < 20; ++k) {
-        auto& panel = s.CreateObject("panel", &canvas);
-        auto& rt = panel.AddComponent<RectTransform>();
-        rt.anchorMin = rt.anchorMax = {0.1f + 0.2f * (k % 5), 0.15f + 0.22f * static_cast<float>(k / 5)};
-        rt.sizeDelta = {220, 70};
-        auto& image = panel.AddComponent<Image>();
-        image.color = {0.1f, 0.1f, 0.15f, 0.6f};
-        image.cornerRadius = 16;
-        auto& label = s.CreateObject("label", &panel);
-        auto& lrt = label.AddComponent<RectTransform>();
-        lrt.anchorMin = {0, 0};
-        lrt.anchorMax = {1, 1};
-        lrt.sizeDelta = {0, 0};
-        label.AddComponent<Text>().text = "SCORE " + std::to_string(k * 37);
-    }
+Spread Summary(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2], values.back()};
 }
 
-double FramesPerSecond(App& app, Window* window, int frames) {
-    app.StepFrames(5);  // warm up: first frames build meshes, shaders and text textures
-    if (window) window->Present();
-    Clock::time_point start = Clock::now();
-    for (int i = 0; i < frames; ++i) {
-        app.Step();
-        if (window) window->Present();
-    }
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return frames / seconds;
-}
+// One window: loads `scene` in a new App drawing into `window`, plays the warm-up, turns the
+// cameras' post-processing off when asked, then returns the mean processor and clock
+// milliseconds of `frames` frames (the frame's update, its drawing and the swap).
+struct Cost {
+    double cpu, wall;  // milliseconds per frame
+};
 
-long PeakMemoryKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// Prepares an App to run `scene`: the stress scene, or a scene of the game with the engine and
-// every template, as the game itself runs it.
-bool Prepare(App& app, const std::string& scene, int level) {
+Cost WindowMs(Window& window, const BuildSettings& settings, const std::string& scene, int level, bool postOff,
+                int frames) {
+    App app;
+    app.screenWidth = window.drawableWidth();
+    app.screenHeight = window.drawableHeight();
+    PrepareBotApp(app, settings);
+    // A returning player with this quality level, playing without end.
+    app.store().SetString(Keys::FirstPlayername, "OK");
+    app.store().SetString(Keys::NamePlayer, "Bench");
+    app.store().SetString(Keys::FirstQualityGraphic, "OK");
+    app.store().SetInt(Keys::QualityGraphic, level);
+    app.store().SetString(Keys::OfflineMode, Keys::Endless);
     app.quality.SetQualityLevel(level);
-    if (scene == "Stress") {
-        app.RegisterScene("Stress", BuildHeavyScene);
-    } else {
-        std::string error;
-        auto settings = BuildSettings::Load(BuildSettings::DefaultPath(), error);
-        if (!settings) {
-            std::fprintf(stderr, "render_bench: %s\n", error.c_str());
-            return false;
-        }
-        app.SetService(std::make_shared<BuildSettings>(*settings));
-        InstallEngine(app);
-        RegisterContent(app);
-        // The quality the game applies from the profile at the scene's start.
-        app.store().SetString("FirstQualityGraphic", "OK");
-        app.store().SetInt("QualityGraphic", level);
-        if (app.SceneIndex(scene) < 0) {
-            std::fprintf(stderr, "render_bench: no scene named %s\n", scene.c_str());
-            return false;
-        }
-    }
-    app.LoadScene(scene);
-    return true;
-}
-
-// Runs `scene` headless and then in the window; prints both rates and their ratio.
-bool Compare(Window& window, const std::string& scene, int frames, int level) {
-    App headless;
-    if (!Prepare(headless, scene, level)) return false;
-    double headlessFps = FramesPerSecond(headless, nullptr, frames);
-
-    App windowed;
-    windowed.screenWidth = window.drawableWidth();
-    windowed.screenHeight = window.drawableHeight();
-    if (!Prepare(windowed, scene, level)) return false;
     auto renderer = std::make_unique<Renderer>();
     Renderer* drawing = renderer.get();
-    windowed.Install(std::move(renderer));
-    double windowedFps = FramesPerSecond(windowed, &window, frames);
-    drawing->Shutdown();
+    app.Install(std::move(renderer));
+    app.LoadScene(scene);
 
-    std::printf("%s, quality level %d (%s), %d frames\n", scene.c_str(), windowed.quality.level,
-                windowed.quality.LevelName().c_str(), frames);
-    std::printf("  headless:            %9.1f frames/s\n", headlessFps);
-    std::printf("  windowed %dx%d:    %9.1f frames/s\n", windowed.screenWidth, windowed.screenHeight, windowedFps);
-    std::printf("  windowed / headless: %9.4f\n", windowedFps / headlessFps);
-    return true;
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        app.Step();
+        window.Present();
+    }
+    if (postOff)
+        for (PostProcessLayer* layer : app.activeScene()->FindObjectsOfType<PostProcessLayer>()) layer->SetEnabled(false);
+    app.Step();
+    window.Present();
+
+    double start = ProcessCpuMs();
+    auto wallStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        app.Step();
+        window.Present();
+    }
+    double ms = (ProcessCpuMs() - start) / frames;
+    double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count() / frames;
+    drawing->Shutdown();
+    return {ms, wallMs};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = argc > 1 ? std::atoi(argv[1]) : 120;
-    int level = argc > 2 ? std::atoi(argv[2]) : 3;
-    std::string gameScene = argc > 3 ? argv[3] : "Gameplay2";
+    int windows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
+    std::string only = argc > 3 ? argv[3] : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    long before = PeakMemoryKiB();
+    std::string error;
+    auto settings = BuildSettings::Load(BuildSettings::DefaultPath(), error);
+    if (!settings) {
+        std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+        return 1;
+    }
     WindowOptions options;
     options.vsync = false;
-    std::string error;
     std::unique_ptr<Window> window = Window::Open(options, &error);
     if (!window) {
         std::fprintf(stderr, "render_bench: %s\n", error.c_str());
         return 1;
     }
-    std::printf("stress scene: 1600 meshes, 13 lights, 40 canvas graphics\n");
-    bool ok = Compare(*window, "Stress", frames, level) && Compare(*window, gameScene, frames, level);
-    std::printf("peak memory: %.1f MiB before the window, %.1f MiB after both windowed runs\n", before / 1024.0,
-                PeakMemoryKiB() / 1024.0);
-    return ok ? 0 : 1;
+
+    struct Case {
+        std::string scene;
+        int level;
+        Spread on, off, onWall, offWall;
+    };
+    std::vector<Case> cases;
+    for (const char* scene : {"Menu", "Gameplay1", "Gameplay2", "Gameplay3", "Gameplay4"})
+        for (int level : {3, 5})
+            if (only.empty() || only == scene) cases.push_back({scene, level, {}, {}, {}, {}});
+
+    std::printf("frame cost at %dx%d, ms per frame over %d windows of %d frames (min / median / max),\n"
+                "processor time of the process and time on the clock\n",
+                window->drawableWidth(), window->drawableHeight(), windows, frames);
+    for (Case& c : cases) {
+        std::vector<double> on, off, onWall, offWall;
+        for (int w = 0; w < windows; ++w) {
+            // The side that goes first changes from window to window.
+            bool offFirst = w % 2 == 1;
+            Cost first = WindowMs(*window, *settings, c.scene, c.level, offFirst, frames);
+            Cost second = WindowMs(*window, *settings, c.scene, c.level, !offFirst, frames);
+            const Cost& withPost = offFirst ? second : first;
+            const Cost& without = offFirst ? first : second;
+            on.push_back(withPost.cpu);
+            off.push_back(without.cpu);
+            onWall.push_back(withPost.wall);
+            offWall.push_back(without.wall);
+        }
+        c.on = Summary(on);
+        c.off = Summary(off);
+        c.onWall = Summary(onWall);
+        c.offWall = Summary(offWall);
+        std::printf("%-10s level %d  processor: post-processing on %6.1f / %6.1f / %6.1f  off %6.1f / %6.1f / %6.1f"
+                    "  on/off %.3f\n",
+                    c.scene.c_str(), c.level, c.on.min, c.on.median, c.on.max, c.off.min, c.off.median, c.off.max,
+                    c.on.median / c.off.median);
+        std::printf("%-10s level %d  clock:     post-processing on %6.1f / %6.1f / %6.1f  off %6.1f / %6.1f / %6.1f"
+                    "  on/off %.3f\n",
+                    c.scene.c_str(), c.level, c.onWall.min, c.onWall.median, c.onWall.max, c.offWall.min,
+                    c.offWall.median, c.offWall.max, c.onWall.median / c.offWall.median);
+    }
+    for (const Case& c : cases) {
+        std::string name = c.scene + "_level" + std::to_string(c.level);
+        std::printf("figure frame_cpu_ms_%s %.2f\n", name.c_str(), c.on.median);
+        std::printf("figure frame_clock_ms_%s %.2f\n", name.c_str(), c.onWall.median);
+        std::printf("figure post_vs_off_cpu_%s %.3f\n", name.c_str(), c.on.median / c.off.median);
+        std::printf("figure post_vs_off_clock_%s %.3f\n", name.c_str(), c.onWall.median / c.offWall.median);
+    }
+    return 0;
 }

@@ -31,21 +31,21 @@ constexpr Vector2 kButton{420, 72}, kHalfButton{204, 64};
 constexpr Color kBarFill{1.0f, 0.7f, 0.18f, 1.0f};
 
 // How each game type's view is set up: the sky, where the camera looks to (relative to the gun's
-// start point; it looks from the gun's camera point) and how wide it sees. The road race looks up
-// and wide from well to the side, because its camera may not climb or advance far: the gun, which
-// rises as it flips along the road, stays in view for the whole of a long run. The climb looks
-// narrower, so that the gun and its pickups are drawn larger; a gun falling back out of the
-// bottom of that view is already on its way into the lava.
+// start point; it looks from the gun's camera point) and how wide it sees. Each view keeps the
+// gun well above the bottom banner. The road race looks a little up and ahead along the road from
+// close beside it, so that the gun is large and the road stays in the lower part of the view. The
+// climb looks narrower, so that the gun and its pickups are drawn larger; a gun falling back out
+// of the bottom of that view is already on its way into the lava.
 struct View {
     Vector3 sky;
     Vector3 lookAhead;   // the point looked at, relative to the gun's start position
     float fieldOfView;   // vertical, degrees
 };
 constexpr View kViews[kGameTypeCount] = {
-    {{0.42f, 0.6f, 0.82f}, {6, 0.9f, 0.75f}, 60},
-    {{0.55f, 0.72f, 0.9f}, {0, 5, -3}, 75},
+    {{0.42f, 0.6f, 0.82f}, {6, -0.15f, 0.6f}, 60},
+    {{0.55f, 0.72f, 0.9f}, {0, 2.1f, -1.5f}, 62},
     {{0.34f, 0.38f, 0.56f}, {0, 0.8f, 0}, 60},
-    {{0.36f, 0.55f, 0.85f}, {0, 2.0f, 0}, 50},
+    {{0.36f, 0.55f, 0.85f}, {0, 1.0f, 0}, 42},
 };
 
 bool IsRace(int typeGame) { return typeGame == ToInt(GameType::Racing1) || typeGame == ToInt(GameType::Racing2); }

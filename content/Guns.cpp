@@ -131,6 +131,7 @@ GameObject& BuildGun(Scene& scene, int typeGame, int skinIndex) {
     root.layer = kGunLayer;
     root.transform().SetPosition(tuning.startPosition);
     root.transform().SetEulerAngles(tuning.startRotation);
+    root.transform().SetLocalScale({tuning.scale, tuning.scale, tuning.scale});
 
     auto& gun = root.AddComponent<Player>();
     gun.skinNumber = skinIndex + 1;
@@ -179,8 +180,9 @@ GameObject& BuildGun(Scene& scene, int typeGame, int skinIndex) {
     Child(scene, root, "PositionBullet", muzzle, along);
     Child(scene, root, "PositionSpr", muzzle + modelTurn * Vector3{0, 0, 0.04f}, along);
     AddSpotLights(scene, root, look);
-    // The camera's start point, given in world axes at the start pose.
-    Child(scene, root, "FirstPositionCamera", Quaternion::Euler(tuning.startRotation).Inverse() * tuning.cameraOffset);
+    // The camera's start point, given in world axes at the start pose and at the world's scale.
+    Child(scene, root, "FirstPositionCamera",
+          Quaternion::Euler(tuning.startRotation).Inverse() * tuning.cameraOffset / tuning.scale);
     AddGunCanvas(scene, root);
     return root;
 }

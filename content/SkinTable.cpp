@@ -94,19 +94,23 @@ constexpr std::array<SkinLook, kSkinCount> kSkins = {{
      .magazine = MagazineStyle::Drum, .stock = true, .muzzleBrake = true, .metallic = 0.6f},
 }};
 
-// The road race starts where the camera's follow window begins (its z bound of 26.33 lies 5 units
-// behind the gun); the climb stands in the climbing spawner's column at x = -39.86.
+// The road race starts where the camera's follow window begins (its z bound of 26.33 lies behind
+// the gun); the climb stands in the climbing spawner's column at x = -39.86. The road race and
+// the survival arena draw the gun larger than the showroom does, so that it reads at a glance in
+// their wide views.
 constexpr std::array<GunTuning, 4> kTunings = {{
     // SHOOT: the gun stands still and only turns; the camera looks past it along +x.
     {.mass = 1, .drag = 0, .angularDrag = 0.05f, .maxAngularVelocity = 7, .force = 0, .kinematic = true,
-     .startPosition = {-1.4f, 1.25f, -0.75f}, .startRotation = {0, -90, 0}, .cameraOffset = {-2.0f, 0.75f, 0.75f}},
-    // RACING 1: forward and over along -z; the camera watches from behind and well to the side,
-    // a little below the gun, from the back corner of its follow window.
-    {.mass = 0.6f, .drag = 0.2f, .angularDrag = 0.6f, .maxAngularVelocity = 6.1f, .force = 300, .kinematic = false,
-     .startPosition = {0, 2.5f, 21.33f}, .startRotation = {0, 0, 0}, .cameraOffset = {9.0f, -0.5f, 5.0f}},
+     .startPosition = {-1.4f, 1.25f, -0.75f}, .startRotation = {0, -90, 0}, .cameraOffset = {-2.6f, 0.95f, 0.6f}},
+    // RACING 1: forward and over along -z; the camera watches from the side, a little behind and
+    // below the gun. The gun is heavy enough that a steady rhythm of taps hops it along the road
+    // instead of lifting it ever higher, and turns fast enough to come over within a short hop.
+    {.mass = 1.8f, .drag = 0.2f, .angularDrag = 0.6f, .maxAngularVelocity = 12.0f, .force = 450, .kinematic = false,
+     .startPosition = {0, 2.5f, 21.33f}, .startRotation = {0, 0, 0}, .cameraOffset = {6.0f, -0.2f, 3.5f},
+     .scale = 1.7f},
     // SURVIVAL: lifted straight up and nudged along z; the camera watches the y-z plane from -x.
-    {.mass = 1, .drag = 0.3f, .angularDrag = 0.8f, .maxAngularVelocity = 5.0f, .force = 0, .kinematic = false,
-     .startPosition = {0, 3.0f, 0}, .startRotation = {0, 0, 0}, .cameraOffset = {-11.0f, 1.2f, 0}},
+    {.mass = 1.6f, .drag = 0.3f, .angularDrag = 0.8f, .maxAngularVelocity = 5.0f, .force = 0, .kinematic = false,
+     .startPosition = {0, 3.0f, 0}, .startRotation = {0, 0, 0}, .cameraOffset = {-7.5f, 0.8f, 0}, .scale = 2.0f},
     // RACING 2: the muzzle points down and a little toward -z, so each kick climbs and spins the
     // gun about z; the camera looks along -z from z = 19.8.
     {.mass = 1, .drag = 0.4f, .angularDrag = 8, .maxAngularVelocity = 52, .force = 175, .kinematic = false,

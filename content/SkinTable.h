@@ -41,8 +41,8 @@ struct SkinLook {
 // Skin index 0..14 (skin number - 1, the value under "MainIDSkin").
 const SkinLook& Skin(int skinIndex);
 
-// How a gun is set up in one game type: its rigid body, recoil scale, start pose and the point
-// the camera starts from.
+// How a gun is set up in one game type: its rigid body, recoil scale, start pose, size and the
+// point the camera starts from.
 struct GunTuning {
     float mass;
     float drag;
@@ -54,6 +54,7 @@ struct GunTuning {
     Vector3 startRotation;     // Euler degrees
     Vector3 cameraOffset;      // world offset of the camera's start point from the gun at its start pose
     float leftZ = 0, rightZ = 0;  // lanes of the climbing race (the other game types have none)
+    float scale = 1;           // of the whole gun, its colliders included
 };
 
 // Game type 0..3.

@@ -51,13 +51,18 @@ constexpr std::array<AttackerKind, 15> kAttackers = {{
 // has a torque about x and the attacker spins in the plane of play while its shots stay in it
 // (the bullet travels along its local +y, turned here onto -z).
 constexpr Vector3 kMuzzleTurn{-90, 0, 0};
+// The attackers are drawn and collide at this many times the sizes of the table: large targets
+// for a gun that cannot aim.
+constexpr float kAttackerScale = 1.4f;
 constexpr float kMuzzleSide = 0.03f;
 
 // The arena, in the plane x = 0 where the gun plays (the camera watches it from -x).
-constexpr float kArenaHalfWidth = 11;  // side walls at z = ±this
-constexpr float kArenaHeight = 14;     // the ceiling
+// It is small enough that the attackers are never far from the gun: a tumbling gun's shots find
+// them often, and a level is a short fight.
+constexpr float kArenaHalfWidth = 7.5f;  // side walls at z = ±this
+constexpr float kArenaHeight = 10;       // the ceiling
 // Where attackers appear: above the gun's start, across most of the arena.
-constexpr float kSpawnMinY = 5.5f, kSpawnMaxY = 10.5f, kSpawnHalfWidth = 8.5f;
+constexpr float kSpawnMinY = 4.5f, kSpawnMaxY = 8.0f, kSpawnHalfWidth = 5.5f;
 
 GameObject& BuildAttacker(Scene& scene, int number, const AttackerKind& kind) {
     GameObject& root = scene.CreateObject("Enemy" + std::to_string(number));
@@ -71,7 +76,7 @@ GameObject& BuildAttacker(Scene& scene, int number, const AttackerKind& kind) {
     body.constraints = RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotationY |
                        RigidbodyConstraints::FreezeRotationZ;
     body.maxAngularVelocity = 6;
-    float s = kind.size;
+    float s = kind.size * kAttackerScale;
     if (kind.shape == PrimitiveShape::Box) {
         AddBox(root, {s, s * 0.8f, s});
         AddLook(root, kind.shape, {s, s * 0.8f, s}, kind.color, kind.glow);
@@ -95,7 +100,9 @@ GameObject& BuildAttacker(Scene& scene, int number, const AttackerKind& kind) {
     spot.transform().LookAt(root.transform().position());
     AddLight(spot, Light::Type::Spot, kind.color * 0.5f + Vector3{0.5f, 0.5f, 0.5f}, 2.2f, 8, 40).cullingMask = 0;
 
-    root.AddComponent<EnemyGameplay3>().force = kind.force;
+    // A larger body turns less for the same kick: the recoil grows with it, so that each shot
+    // still spins it by about the table's rate.
+    root.AddComponent<EnemyGameplay3>().force = kind.force * kAttackerScale * kAttackerScale;
     return root;
 }
 
@@ -157,7 +164,7 @@ void BuildSurvivalWorld(Scene& scene) {
     // Pilasters on the back wall, and glowing strips across it and along the side walls, give the
     // arena depth and scale; the strips stand in front of the pilasters.
     const float backFace = gun.x + 2.0f, sideFace = w, sideCentre = gun.x + (3 - deep) / 2;
-    for (float z = -8; z <= 8; z += 4)
+    for (float z = -6; z <= 6; z += 3)
         AddLook(AddObject(scene, "Pilaster", {backFace - 0.06f, (h + tall) / 2, gun.z + z}), PrimitiveShape::Box,
                 {0.12f, h + tall, 0.6f}, Palette::ArenaWall)
             .castShadows = false;

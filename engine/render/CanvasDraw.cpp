@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
@@ -24,45 +25,43 @@ void main() {
 }
 )";
 
+// KIND 0 a rounded rectangle, 1 an ellipse, 2 a texture's alpha in the colour, 3 cover art; each
+// kind is its own program.
 const char* const kShapeFragment = R"(
 in vec2 local;
 layout(location = 0) out vec4 outColor;
 uniform vec4 rect;
 uniform vec4 color;
 uniform float radius;
-uniform int kind;      // 0 rounded rectangle, 1 ellipse, 2 texture, 3 cover art
 uniform vec4 secondColor;  // cover art: the far end of its gradient
 uniform sampler2D image;
 void main() {
     vec2 size = rect.zw;
     vec2 p = (local - 0.5) * size;
+#if KIND == 2
+    vec4 t = texture(image, vec2(local.x, 1.0 - local.y));
+    outColor = vec4(color.rgb, color.a * t.a);
+#elif KIND == 1
+    vec2 half_ = max(size * 0.5, vec2(0.5));
+    float d = (length(p / half_) - 1.0) * min(half_.x, half_.y);
+    outColor = vec4(color.rgb, color.a * clamp(0.5 - d, 0.0, 1.0));
+#else
     vec4 color_ = color;
-    float coverage;
-    if (kind == 2) {
-        vec4 t = texture(image, vec2(local.x, 1.0 - local.y));
-        outColor = vec4(color.rgb, color.a * t.a);
-        return;
-    } else if (kind == 1) {
-        vec2 half_ = max(size * 0.5, vec2(0.5));
-        float d = (length(p / half_) - 1.0) * min(half_.x, half_.y);
-        coverage = clamp(0.5 - d, 0.0, 1.0);
-    } else {
-        if (kind == 3) {
-            // A diagonal gradient with two soft discs, standing in for a title's picture.
-            float t = clamp(dot(local, vec2(0.6, 0.4)), 0.0, 1.0);
-            vec3 c = mix(color.rgb, secondColor.rgb, t);
-            vec2 a = (local - vec2(0.72, 0.62)) * size / min(size.x, size.y);
-            vec2 b = (local - vec2(0.3, 0.3)) * size / min(size.x, size.y);
-            c = mix(c, vec3(1.0), 0.22 * smoothstep(0.3, 0.27, length(a)));
-            c = mix(c, secondColor.rgb * 0.6, 0.35 * smoothstep(0.22, 0.19, length(b)));
-            color_ = vec4(c, color.a);
-        }
-        float r = min(radius, min(size.x, size.y) * 0.5);
-        vec2 q = abs(p) - (size * 0.5 - vec2(r));
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        coverage = clamp(0.5 - d, 0.0, 1.0);
-    }
-    outColor = vec4(color_.rgb, color_.a * coverage);
+#if KIND == 3
+    // A diagonal gradient with two soft discs, standing in for a title's picture.
+    float t = clamp(dot(local, vec2(0.6, 0.4)), 0.0, 1.0);
+    vec3 c = mix(color.rgb, secondColor.rgb, t);
+    vec2 a = (local - vec2(0.72, 0.62)) * size / min(size.x, size.y);
+    vec2 b = (local - vec2(0.3, 0.3)) * size / min(size.x, size.y);
+    c = mix(c, vec3(1.0), 0.22 * smoothstep(0.3, 0.27, length(a)));
+    c = mix(c, secondColor.rgb * 0.6, 0.35 * smoothstep(0.22, 0.19, length(b)));
+    color_ = vec4(c, color.a);
+#endif
+    float r = min(radius, min(size.x, size.y) * 0.5);
+    vec2 q = abs(p) - (size * 0.5 - vec2(r));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    outColor = vec4(color_.rgb, color_.a * clamp(0.5 - d, 0.0, 1.0));
+#endif
 }
 )";
 
@@ -99,23 +98,36 @@ Button* OwningButton(const Graphic& g) {
 
 }  // namespace
 
-CanvasDraw::CanvasDraw() : shapes("canvas", kShapeVertex, kShapeFragment) { glGenVertexArrays(1, &emptyVao); }
+CanvasDraw::CanvasDraw() {
+    for (int kind = 0; kind < kKinds; ++kind)
+        shapes[kind] = gl::Program("canvas", kShapeVertex, kShapeFragment, "#define KIND " + std::to_string(kind) + "\n");
+    glGenVertexArrays(1, &emptyVao);
+}
+
+gl::Program& CanvasDraw::Use(int kind) {
+    gl::Program& program = shapes[kind];
+    if (kind != current) {
+        program.Use();
+        current = kind;
+    }
+    return program;
+}
 
 void CanvasDraw::DrawShape(Rect r, Color color, float radius, int kind) {
     if (color.a <= 0.001f || r.width <= 0 || r.height <= 0) return;
-    glUniform4f(shapes.Uniform("rect"), r.x * scaleX, r.y * scaleY, r.width * scaleX, r.height * scaleY);
-    glUniform4f(shapes.Uniform("color"), color.r, color.g, color.b, color.a);
-    glUniform1f(shapes.Uniform("radius"), radius * std::min(scaleX, scaleY));
-    glUniform1i(shapes.Uniform("kind"), kind);
+    gl::Program& program = Use(kind);
+    glUniform4f(program.Uniform("rect"), r.x * scaleX, r.y * scaleY, r.width * scaleX, r.height * scaleY);
+    glUniform4f(program.Uniform("color"), color.r, color.g, color.b, color.a);
+    glUniform1f(program.Uniform("radius"), radius * std::min(scaleX, scaleY));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 void CanvasDraw::DrawTexture(Rect r, GLuint texture, Color color) {
+    gl::Program& program = Use(kTextureKind);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform4f(shapes.Uniform("rect"), r.x, r.y, r.width, r.height);
-    glUniform4f(shapes.Uniform("color"), color.r, color.g, color.b, color.a);
-    glUniform1i(shapes.Uniform("kind"), 2);
+    glUniform4f(program.Uniform("rect"), r.x, r.y, r.width, r.height);
+    glUniform4f(program.Uniform("color"), color.r, color.g, color.b, color.a);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
@@ -124,16 +136,16 @@ void CanvasDraw::DrawImage(const Image& image, Color color) {
     if (!rt) return;
     Rect r = rt->ScreenRect();
     if (image.sprite == "round") {
-        DrawShape(r, color, 0, 1);
+        DrawShape(r, color, 0, kEllipseKind);
     } else if (image.sprite.rfind("cover:", 0) == 0) {
         // Each title's cover gets its own pair of colours from its number.
         float hue = std::fmod(static_cast<float>(std::atoi(image.sprite.c_str() + 6)) * 0.618034f, 1.0f);
         Color from = Hue(hue, 0.7f, 0.9f), to = Hue(std::fmod(hue + 0.1f, 1.0f), 0.8f, 0.5f);
         from.a = to.a = color.a;
-        glUniform4f(shapes.Uniform("secondColor"), to.r, to.g, to.b, to.a);
-        DrawShape(r, from, image.cornerRadius * canvasScale, 3);
+        glUniform4f(Use(kCoverKind).Uniform("secondColor"), to.r, to.g, to.b, to.a);
+        DrawShape(r, from, image.cornerRadius * canvasScale, kCoverKind);
     } else {
-        DrawShape(r, color, image.cornerRadius * canvasScale, 0);
+        DrawShape(r, color, image.cornerRadius * canvasScale, kRectangleKind);
     }
 }
 
@@ -180,7 +192,7 @@ void CanvasDraw::DrawCaret(const InputField& field, float alpha) {
     Rect line = Placed(text->alignment, w, textWidth, height);
     float thickness = std::max(2.0f, std::round(canvasScale * scaleX * 2));
     Rect caret{(line.x + textWidth + 1) / scaleX, line.y / scaleY, thickness / scaleX, height / scaleY};
-    DrawShape(caret, {text->color.r, text->color.g, text->color.b, alpha}, 0, 0);
+    DrawShape(caret, {text->color.r, text->color.g, text->color.b, alpha}, 0, kRectangleKind);
 }
 
 void CanvasDraw::Visit(GameObject& object, float alpha) {
@@ -219,9 +231,12 @@ void CanvasDraw::Draw(Scene& scene, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(emptyVao);
-    shapes.Use();
-    glUniform2f(shapes.Uniform("screen"), static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(shapes.Uniform("image"), 0);
+    for (gl::Program& program : shapes) {
+        program.Use();
+        glUniform2f(program.Uniform("screen"), static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(program.Uniform("image"), 0);
+    }
+    current = kKinds - 1;
     for (Canvas* c : canvases) {
         // Nested canvases are drawn with the canvas above them.
         if (Transform* p = c->transform().parent(); p && p->gameObject().GetComponentInParent<Canvas>()) continue;

@@ -34,11 +34,16 @@ private:
     // The texture of a text as it is drawn now, with its rectangle in window pixels and its
     // size in pixels; null when there is nothing to draw.
     const TextCache::Entry* Rasterised(const Text& text, Rect& window, int& pixelSize);
-    // A filled shape: kind 0 a rounded rectangle, 1 an ellipse.
+    // The kinds of shape, each drawn by its own program.
+    static constexpr int kRectangleKind = 0, kEllipseKind = 1, kTextureKind = 2, kCoverKind = 3, kKinds = 4;
+    // Makes the program of a kind the current one.
+    gl::Program& Use(int kind);
+    // A filled shape of one of the kinds other than texture.
     void DrawShape(Rect rect, Color color, float radius, int kind);
     void DrawTexture(Rect rect, GLuint texture, Color color);
 
-    gl::Program shapes;
+    gl::Program shapes[kKinds];
+    int current = -1;  // the kind whose program is in use
     TextCache textCache;
     GLuint emptyVao = 0;
     float scaleX = 1, scaleY = 1;  // window pixels per App screen pixel

@@ -13,10 +13,10 @@ const char* VersionHeader() {
                                  : "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
 }
 
-GLuint Compile(const char* name, GLenum kind, const char* source) {
+GLuint Compile(const char* name, GLenum kind, const char* defines, const char* source) {
     GLuint shader = glCreateShader(kind);
-    const char* parts[2] = {VersionHeader(), source};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[3] = {VersionHeader(), defines, source};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -36,13 +36,13 @@ out vec2 uv;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     uv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
-Program::Program(const char* name, const char* vertexSource, const char* fragmentSource) {
-    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
-    GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+Program::Program(const char* name, const char* vertexSource, const char* fragmentSource, const std::string& defines) {
+    GLuint vs = Compile(name, GL_VERTEX_SHADER, "", vertexSource);
+    GLuint fs = Compile(name, GL_FRAGMENT_SHADER, defines.c_str(), fragmentSource);
     id = glCreateProgram();
     glAttachShader(id, vs);
     glAttachShader(id, fs);

@@ -10,11 +10,13 @@
 namespace vh::gl {
 
 // A linked vertex + fragment program. Sources come without a #version line; the header
-// matching the context (desktop 330 core or ES 300) is put in front.
+// matching the context (desktop 330 core or ES 300) is put in front, then `defines` (lines of
+// "#define NAME VALUE") before the fragment source. The software rasteriser runs both sides of a
+// branch on a uniform, so a switch that must cost nothing when off is a define of its own variant.
 class Program {
 public:
     Program() = default;
-    Program(const char* name, const char* vertexSource, const char* fragmentSource);
+    Program(const char* name, const char* vertexSource, const char* fragmentSource, const std::string& defines = "");
     ~Program();
     Program(Program&& o) noexcept;
     Program& operator=(Program&& o) noexcept;
@@ -67,7 +69,8 @@ public:
 
 // Draws one triangle covering the viewport (the vertex shader makes it from gl_VertexID).
 void DrawFullScreen();
-// The vertex shader of every full-screen pass: passes `uv` (0..1) to the fragment shader.
+// The vertex shader of every full-screen pass: passes `uv` (0..1) to the fragment shader. The
+// triangle lies at the far plane, so that with the depth test on it fills only what nothing covers.
 extern const char* const kFullScreenVertex;
 // Binds a texture to a unit and points a sampler uniform at it.
 void BindTexture(Program& program, const char* sampler, int unit, GLuint texture);

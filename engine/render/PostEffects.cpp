@@ -1,25 +1,38 @@
 #include "engine/render/PostEffects.h"
 
 #include <algorithm>
+#include <string>
 
 namespace vh {
 
 namespace {
 
-// Scalable ambient occlusion over the depth buffer: samples on a rotated spiral around each
-// pixel count as occluders when they lie above its surface, weighted by closeness.
-const char* const kOcclusionFragment = R"(
+// Every pass is compiled with exactly the effects that are on (USE_OCCLUSION, USE_BLOOM,
+// USE_DEPTH_OF_FIELD, USE_VIGNETTE): the software rasteriser runs both sides of a branch, so an
+// effect that is off must cost nothing. The effects are soft, so all but the vignette are worked
+// out at a quarter of the image's size on each side, in two passes that write two targets at once:
+// the gather (a reduced copy of the image for the depth of field; the glow and the pixels above
+// the bloom threshold, with the ambient occlusion in its alpha) and a blur of both. On a software
+// rasteriser each pass that reads what the one before wrote waits for it, so few passes matter
+// more than few samples.
+const char* const kGatherFragment = R"(
 in vec2 uv;
-layout(location = 0) out vec4 outColor;
+layout(location = 0) out vec4 outColor;  // the image, reduced
+layout(location = 1) out vec4 outGlow;   // rgb: what blooms; a: ambient occlusion
+uniform sampler2D colorTexture;
+uniform sampler2D glowTexture;
 uniform sampler2D depthTexture;
+uniform vec2 spread;         // from the reduced texel's centre to each of four bilinear taps
+uniform float threshold;
 uniform vec2 tanHalfFov;     // tangents of half the horizontal and vertical field of view
 uniform float nearPlane;
 uniform float farPlane;
 uniform vec2 texel;          // of the depth texture
-uniform float radius;        // world units
+uniform float radius;        // of the occlusion, world units
 uniform float projectionScale;  // pixels per world unit at distance 1
 uniform int samples;
 
+#ifdef USE_OCCLUSION
 vec3 viewPosition(vec2 at) {
     // Depth is read at texel centres; the position must be that of the same texel.
     at = (floor(at / texel) + 0.5) * texel;
@@ -28,9 +41,11 @@ vec3 viewPosition(vec2 at) {
     return vec3((at * 2.0 - 1.0) * tanHalfFov * distance, -distance);
 }
 
-void main() {
+// Scalable ambient occlusion over the depth buffer: samples on a rotated spiral around the pixel
+// count as occluders when they lie above its surface, weighted by closeness.
+float occlusion() {
     float depth = texture(depthTexture, uv).r;
-    if (depth >= 1.0) { outColor = vec4(1.0); return; }
+    if (depth >= 1.0) return 1.0;
     vec3 p = viewPosition(uv);
     vec3 px = viewPosition(uv + vec2(texel.x, 0.0)) - p;
     vec3 py = viewPosition(uv + vec2(0.0, texel.y)) - p;
@@ -42,53 +57,66 @@ void main() {
         float t = (float(i) + 0.5) / float(samples);
         float a = angle + t * 6.2831853 * 2.618;
         vec2 offset = vec2(cos(a), sin(a)) * screenRadius * t * texel;
-        vec3 q = viewPosition(uv + offset);
-        vec3 v = q - p;
+        vec3 v = viewPosition(uv + offset) - p;
         float vv = dot(v, v);
         sum += max(dot(v, n) - (0.003 * -p.z + 0.01), 0.0) / (vv + 0.01) * step(vv, radius * radius * 4.0);
     }
-    float ao = max(0.0, 1.0 - 2.0 * sum / float(samples));
-    outColor = vec4(vec3(ao), 1.0);
+    return max(0.0, 1.0 - 2.0 * sum / float(samples));
 }
-)";
+#endif
 
-const char* const kBrightFragment = R"(
-in vec2 uv;
-layout(location = 0) out vec4 outColor;
-uniform sampler2D colorTexture;
-uniform sampler2D glowTexture;
-uniform float threshold;
 void main() {
-    vec3 c = texture(colorTexture, uv).rgb;
-    float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
-    float over = max(luma - threshold * 0.85, 0.0) / max(1.0 - threshold * 0.85, 0.05);
-    outColor = vec4(texture(glowTexture, uv).rgb + c * over, 1.0);
-}
-)";
-
-const char* const kDownsampleFragment = R"(
-in vec2 uv;
-layout(location = 0) out vec4 outColor;
-uniform sampler2D source;
-uniform vec2 texel;  // of the source
-void main() {
-    vec3 c = texture(source, uv + texel * vec2(-1.0, -1.0)).rgb + texture(source, uv + texel * vec2(1.0, -1.0)).rgb +
-             texture(source, uv + texel * vec2(-1.0, 1.0)).rgb + texture(source, uv + texel * vec2(1.0, 1.0)).rgb;
+    vec2 taps[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
+    vec3 c = vec3(0.0), glow = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        vec3 s = texture(colorTexture, uv + spread * taps[i]).rgb;
+        c += s;
+#ifdef USE_BLOOM
+        float luma = dot(s, vec3(0.2126, 0.7152, 0.0722));
+        float over = max(luma - threshold * 0.85, 0.0) / max(1.0 - threshold * 0.85, 0.05);
+        glow += texture(glowTexture, uv + spread * taps[i]).rgb + s * over;
+#endif
+    }
     outColor = vec4(c * 0.25, 1.0);
+#ifdef USE_OCCLUSION
+    outGlow = vec4(glow * 0.25, occlusion());
+#else
+    outGlow = vec4(glow * 0.25, 1.0);
+#endif
 }
 )";
 
+// Both gathered targets blurred at once: nine bilinear taps on a square, weighted 1-2-1 on each
+// axis, a wide square for the glow and the blurred image, a narrow one for the occlusion.
 const char* const kBlurFragment = R"(
 in vec2 uv;
 layout(location = 0) out vec4 outColor;
-uniform sampler2D source;
-uniform vec2 step;  // texel offset between taps, along the blur's direction
+layout(location = 1) out vec4 outGlow;
+uniform sampler2D colorSource;
+uniform sampler2D glowSource;
+uniform vec2 wide;    // texture offset between neighbouring taps
+uniform vec2 narrow;
 void main() {
-    // Nine taps of a Gaussian, folded into five bilinear reads.
-    vec3 c = texture(source, uv).rgb * 0.2270270;
-    c += (texture(source, uv + step * 1.3846154).rgb + texture(source, uv - step * 1.3846154).rgb) * 0.3162162;
-    c += (texture(source, uv + step * 3.2307692).rgb + texture(source, uv - step * 3.2307692).rgb) * 0.0702703;
-    outColor = vec4(c, 1.0);
+    vec3 c = vec3(0.0), glow = vec3(0.0);
+    float ao = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) {
+            float w = float((2 - abs(x)) * (2 - abs(y)));
+            vec2 at = vec2(float(x), float(y));
+#ifdef USE_DEPTH_OF_FIELD
+            c += texture(colorSource, uv + wide * at).rgb * w;
+#endif
+#ifdef USE_BLOOM
+            glow += texture(glowSource, uv + wide * at).rgb * w;
+#endif
+#ifdef USE_OCCLUSION
+            ao += texture(glowSource, uv + narrow * at).a * w;
+#else
+            ao += w;
+#endif
+        }
+    outColor = vec4(c / 16.0, 1.0);
+    outGlow = vec4(glow / 16.0, ao / 16.0);
 }
 )";
 
@@ -97,16 +125,8 @@ in vec2 uv;
 layout(location = 0) out vec4 outColor;
 uniform sampler2D colorTexture;
 uniform sampler2D depthTexture;
-uniform sampler2D occlusionTexture;
-uniform sampler2D bloom0;
-uniform sampler2D bloom1;
-uniform sampler2D bloom2;
-uniform sampler2D blurredTexture;
-uniform int useOcclusion;
-uniform int useBloom;
-uniform int useDepthOfField;
-uniform int useVignette;
-uniform int bloomLevels;
+uniform sampler2D blurredTexture;  // the blurred image
+uniform sampler2D glowTexture;     // rgb: the glow; a: ambient occlusion
 uniform float occlusionIntensity;
 uniform float bloomIntensity;
 uniform float focusDistance;
@@ -114,7 +134,6 @@ uniform float aperture;
 uniform float vignetteIntensity;
 uniform float nearPlane;
 uniform float farPlane;
-uniform vec2 occlusionTexel;
 uniform float aspect;
 
 float linearDepth(float d) {
@@ -124,144 +143,117 @@ float linearDepth(float d) {
 
 void main() {
     vec3 c = texture(colorTexture, uv).rgb;
-    if (useOcclusion != 0) {
-        float ao = 0.0;
-        ao += texture(occlusionTexture, uv + occlusionTexel * vec2(-0.75, -0.75)).r;
-        ao += texture(occlusionTexture, uv + occlusionTexel * vec2(0.75, -0.75)).r;
-        ao += texture(occlusionTexture, uv + occlusionTexel * vec2(-0.75, 0.75)).r;
-        ao += texture(occlusionTexture, uv + occlusionTexel * vec2(0.75, 0.75)).r;
-        c *= mix(1.0, ao * 0.25, occlusionIntensity);
-    }
-    if (useDepthOfField != 0) {
-        float d = linearDepth(texture(depthTexture, uv).r);
-        float blurAmount = clamp(abs(1.0 / focusDistance - 1.0 / d) * focusDistance * 5.0 / aperture, 0.0, 1.0);
-        c = mix(c, texture(blurredTexture, uv).rgb, blurAmount);
-    }
-    if (useBloom != 0) {
-        vec3 glow = texture(bloom0, uv).rgb;
-        if (bloomLevels > 1) glow += texture(bloom1, uv).rgb;
-        if (bloomLevels > 2) glow += texture(bloom2, uv).rgb;
-        c += glow * bloomIntensity * (1.6 / float(bloomLevels));
-    }
-    if (useVignette != 0) {
-        vec2 p = (uv - 0.5) * vec2(aspect, 1.0) / (0.5 * sqrt(aspect * aspect + 1.0));
-        c *= 1.0 - vignetteIntensity * smoothstep(0.35, 1.05, length(p));
-    }
+#if defined(USE_OCCLUSION) || defined(USE_BLOOM)
+    vec4 glow = texture(glowTexture, uv);
+#endif
+#ifdef USE_OCCLUSION
+    c *= mix(1.0, glow.a, occlusionIntensity);
+#endif
+#ifdef USE_DEPTH_OF_FIELD
+    float d = linearDepth(texture(depthTexture, uv).r);
+    float blurAmount = clamp(abs(1.0 / focusDistance - 1.0 / d) * focusDistance * 5.0 / aperture, 0.0, 1.0);
+    c = mix(c, texture(blurredTexture, uv).rgb, blurAmount);
+#endif
+#ifdef USE_BLOOM
+    c += glow.rgb * bloomIntensity * 1.2;
+#endif
+#ifdef USE_VIGNETTE
+    vec2 p = (uv - 0.5) * vec2(aspect, 1.0) / (0.5 * sqrt(aspect * aspect + 1.0));
+    c *= 1.0 - vignetteIntensity * smoothstep(0.35, 1.05, length(p));
+#endif
     outColor = vec4(c, 1.0);
 }
 )";
 
 }  // namespace
 
-PostEffects::PostEffects()
-    : occlusion("occlusion", gl::kFullScreenVertex, kOcclusionFragment),
-      bright("bright", gl::kFullScreenVertex, kBrightFragment),
-      downsample("downsample", gl::kFullScreenVertex, kDownsampleFragment),
-      blur("blur", gl::kFullScreenVertex, kBlurFragment),
-      composite("composite", gl::kFullScreenVertex, kCompositeFragment) {
-    glGenVertexArrays(1, &emptyVao);
-}
+PostEffects::PostEffects() { glGenVertexArrays(1, &emptyVao); }
 
-void PostEffects::Downsample(GLuint texture, gl::Target& into) {
-    into.Bind();
-    downsample.Use();
-    gl::BindTexture(downsample, "source", 0, texture);
-    // The taps sit half a destination texel apart, which is one source texel for a 2× step.
-    glUniform2f(downsample.Uniform("texel"), 0.5f / static_cast<float>(into.width),
-                0.5f / static_cast<float>(into.height));
-    gl::DrawFullScreen();
-}
-
-void PostEffects::Blur(gl::Target& source, gl::Target& scratch, float radius) {
-    scratch.Ensure(source.width, source.height, 1, false);
-    blur.Use();
-    scratch.Bind();
-    gl::BindTexture(blur, "source", 0, source.color[0]);
-    glUniform2f(blur.Uniform("step"), radius / static_cast<float>(source.width), 0);
-    gl::DrawFullScreen();
-    source.Bind();
-    gl::BindTexture(blur, "source", 0, scratch.color[0]);
-    glUniform2f(blur.Uniform("step"), 0, radius / static_cast<float>(source.height));
-    gl::DrawFullScreen();
+PostEffects::Passes& PostEffects::PassesFor(bool occlusion, bool bloom, bool depthOfField, bool vignette) {
+    int key = (occlusion ? 1 : 0) | (bloom ? 2 : 0) | (depthOfField ? 4 : 0) | (vignette ? 8 : 0);
+    auto it = passes.find(key);
+    if (it != passes.end()) return it->second;
+    std::string defines;
+    if (occlusion) defines += "#define USE_OCCLUSION 1\n";
+    if (bloom) defines += "#define USE_BLOOM 1\n";
+    if (depthOfField) defines += "#define USE_DEPTH_OF_FIELD 1\n";
+    if (vignette) defines += "#define USE_VIGNETTE 1\n";
+    Passes made{gl::Program("gather", gl::kFullScreenVertex, kGatherFragment, defines),
+                gl::Program("blur", gl::kFullScreenVertex, kBlurFragment, defines),
+                gl::Program("composite", gl::kFullScreenVertex, kCompositeFragment, defines)};
+    return passes.emplace(key, std::move(made)).first->second;
 }
 
 void PostEffects::Apply(const gl::Target& scene, const Mat4& projection, float nearPlane, float farPlane,
                         const EffectSettings& fx, const RenderQuality& quality, GLuint output, int width,
                         int height) {
+    int w = scene.width, h = scene.height;
+    bool useOcclusion = fx.ambientOcclusion && quality.occlusionSamples > 0;
+    if (!useOcclusion && !fx.bloom && !fx.depthOfField && !fx.vignette) {
+        // Nothing to add: the image is copied (and scaled) into the output as it is.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          w == width && h == height ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, output);
+        return;
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao);
-    int w = scene.width, h = scene.height;
-    bool useOcclusion = fx.ambientOcclusion && quality.occlusionSamples > 0;
+    Passes& p = PassesFor(useOcclusion, fx.bloom, fx.depthOfField, fx.vignette);
 
-    if (useOcclusion) {
-        occlusionTarget.Ensure(std::max(1, w / 2), std::max(1, h / 2), 1, false);
-        occlusionTarget.Bind();
-        occlusion.Use();
-        gl::BindTexture(occlusion, "depthTexture", 0, scene.depth);
-        glUniform2f(occlusion.Uniform("tanHalfFov"), 1.0f / projection.At(0, 0), 1.0f / projection.At(1, 1));
-        glUniform1f(occlusion.Uniform("nearPlane"), nearPlane);
-        glUniform1f(occlusion.Uniform("farPlane"), farPlane);
-        glUniform2f(occlusion.Uniform("texel"), 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
-        glUniform1f(occlusion.Uniform("radius"), 0.6f);
-        glUniform1f(occlusion.Uniform("projectionScale"), projection.At(1, 1) * 0.5f * static_cast<float>(h));
-        glUniform1i(occlusion.Uniform("samples"), quality.occlusionSamples);
+    if (useOcclusion || fx.bloom || fx.depthOfField) {
+        int qw = std::max(1, w / 4), qh = std::max(1, h / 4);
+        gathered.Ensure(qw, qh, 2, false);
+        gathered.Bind();
+        p.gather.Use();
+        gl::BindTexture(p.gather, "colorTexture", 0, scene.color[0]);
+        gl::BindTexture(p.gather, "glowTexture", 1, fx.bloom ? scene.color[1] : scene.color[0]);
+        gl::BindTexture(p.gather, "depthTexture", 2, scene.depth);
+        // Four bilinear taps one source texel from the centre average the 4 × 4 texels under it.
+        glUniform2f(p.gather.Uniform("spread"), 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
+        glUniform1f(p.gather.Uniform("threshold"), fx.bloomThreshold);
+        glUniform2f(p.gather.Uniform("tanHalfFov"), 1.0f / projection.At(0, 0), 1.0f / projection.At(1, 1));
+        glUniform1f(p.gather.Uniform("nearPlane"), nearPlane);
+        glUniform1f(p.gather.Uniform("farPlane"), farPlane);
+        glUniform2f(p.gather.Uniform("texel"), 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
+        glUniform1f(p.gather.Uniform("radius"), 0.6f);
+        glUniform1f(p.gather.Uniform("projectionScale"), projection.At(1, 1) * 0.5f * static_cast<float>(h));
+        glUniform1i(p.gather.Uniform("samples"), quality.occlusionSamples);
         gl::DrawFullScreen();
-        // The per-pixel rotation of the samples leaves noise that a blur turns into shade.
-        Blur(occlusionTarget, occlusionScratch, 1.0f);
-    }
 
-    int levels = std::clamp(quality.bloomPasses, 1, 3);
-    if (fx.bloom) {
-        bloomLevels[0].Ensure(std::max(1, w / 2), std::max(1, h / 2), 1, false);
-        bloomLevels[0].Bind();
-        bright.Use();
-        gl::BindTexture(bright, "colorTexture", 0, scene.color[0]);
-        gl::BindTexture(bright, "glowTexture", 1, scene.color[1]);
-        glUniform1f(bright.Uniform("threshold"), fx.bloomThreshold);
+        // The per-pixel rotation of the occlusion's samples leaves noise that the blur turns into
+        // shade; the glow and the image for the depth of field spread wider.
+        blurred.Ensure(qw, qh, 2, false);
+        blurred.Bind();
+        p.blur.Use();
+        gl::BindTexture(p.blur, "colorSource", 0, gathered.color[0]);
+        gl::BindTexture(p.blur, "glowSource", 1, gathered.color[1]);
+        float spread = static_cast<float>(std::clamp(quality.bloomPasses, 1, 3)) + 0.5f;
+        glUniform2f(p.blur.Uniform("wide"), spread / static_cast<float>(qw), spread / static_cast<float>(qh));
+        glUniform2f(p.blur.Uniform("narrow"), 1.0f / static_cast<float>(qw), 1.0f / static_cast<float>(qh));
         gl::DrawFullScreen();
-        for (int i = 1; i < levels; ++i) {
-            bloomLevels[i].Ensure(std::max(1, bloomLevels[i - 1].width / 2), std::max(1, bloomLevels[i - 1].height / 2),
-                                  1, false);
-            Downsample(bloomLevels[i - 1].color[0], bloomLevels[i]);
-        }
-        for (int i = 0; i < levels; ++i) Blur(bloomLevels[i], bloomScratch[i], 1.5f);
-    }
-
-    if (fx.depthOfField) {
-        blurred.Ensure(std::max(1, w / 4), std::max(1, h / 4), 1, false);
-        halfColor.Ensure(std::max(1, w / 2), std::max(1, h / 2), 1, false);
-        Downsample(scene.color[0], halfColor);
-        Downsample(halfColor.color[0], blurred);
-        Blur(blurred, blurredScratch, 1.0f);
-        Blur(blurred, blurredScratch, 2.0f);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, output);
     glViewport(0, 0, width, height);
+    gl::Program& composite = p.composite;
     composite.Use();
     gl::BindTexture(composite, "colorTexture", 0, scene.color[0]);
     gl::BindTexture(composite, "depthTexture", 1, scene.depth);
-    gl::BindTexture(composite, "occlusionTexture", 2, useOcclusion ? occlusionTarget.color[0] : scene.color[0]);
-    gl::BindTexture(composite, "bloom0", 3, fx.bloom ? bloomLevels[0].color[0] : scene.color[0]);
-    gl::BindTexture(composite, "bloom1", 4, fx.bloom && levels > 1 ? bloomLevels[1].color[0] : scene.color[0]);
-    gl::BindTexture(composite, "bloom2", 5, fx.bloom && levels > 2 ? bloomLevels[2].color[0] : scene.color[0]);
-    gl::BindTexture(composite, "blurredTexture", 6, fx.depthOfField ? blurred.color[0] : scene.color[0]);
-    glUniform1i(composite.Uniform("useOcclusion"), useOcclusion);
-    glUniform1i(composite.Uniform("useBloom"), fx.bloom);
-    glUniform1i(composite.Uniform("useDepthOfField"), fx.depthOfField);
-    glUniform1i(composite.Uniform("useVignette"), fx.vignette);
-    glUniform1i(composite.Uniform("bloomLevels"), levels);
+    gl::BindTexture(composite, "blurredTexture", 2, blurred.color[0] ? blurred.color[0] : scene.color[0]);
+    gl::BindTexture(composite, "glowTexture", 3, blurred.color[1] ? blurred.color[1] : scene.color[0]);
     glUniform1f(composite.Uniform("occlusionIntensity"), fx.occlusionIntensity);
     glUniform1f(composite.Uniform("bloomIntensity"), fx.bloomIntensity);
     glUniform1f(composite.Uniform("focusDistance"), std::max(fx.focusDistance, 0.1f));
     glUniform1f(composite.Uniform("aperture"), std::max(fx.aperture, 0.5f));
-    glUniform1f(composite.Uniform("vignetteIntensity"), fx.vignetteIntensity);
     glUniform1f(composite.Uniform("nearPlane"), nearPlane);
     glUniform1f(composite.Uniform("farPlane"), farPlane);
-    glUniform2f(composite.Uniform("occlusionTexel"), 2.0f / static_cast<float>(w), 2.0f / static_cast<float>(h));
+    glUniform1f(composite.Uniform("vignetteIntensity"), fx.vignetteIntensity);
     glUniform1f(composite.Uniform("aspect"), static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
     gl::DrawFullScreen();
     glActiveTexture(GL_TEXTURE0);

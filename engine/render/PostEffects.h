@@ -2,7 +2,10 @@
 // The post-processing passes, cheap screen-space versions of the four effects of the scene's
 // volume: ambient occlusion from the depth buffer, bloom from the glow attachment, depth of
 // field from a blurred copy mixed in by distance from the focus, and a vignette; then the
-// composite into the window at its full size. Internal to the renderer.
+// composite into the window at its full size. The effects are worked out at a quarter of the
+// image's size in two passes; with none on, the image is only copied. Internal to the renderer.
+#include <map>
+
 #include "engine/render/Gl.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/RenderQuality.h"
@@ -27,13 +30,15 @@ public:
                const EffectSettings& effects, const RenderQuality& quality, GLuint output, int width, int height);
 
 private:
-    void Blur(gl::Target& source, gl::Target& scratch, float radius);
-    void Downsample(GLuint texture, gl::Target& into);
+    // The three passes with one set of effects compiled in.
+    struct Passes {
+        gl::Program gather, blur, composite;
+    };
+    // Made the first time a set of effects is drawn.
+    Passes& PassesFor(bool occlusion, bool bloom, bool depthOfField, bool vignette);
 
-    gl::Program occlusion, bright, downsample, blur, composite;
-    gl::Target occlusionTarget, occlusionScratch;
-    gl::Target bloomLevels[3], bloomScratch[3];
-    gl::Target halfColor, blurred, blurredScratch;
+    std::map<int, Passes> passes;
+    gl::Target gathered, blurred;  // a quarter of the image's size: the image, and the glow with the occlusion
     GLuint emptyVao = 0;
 };
 

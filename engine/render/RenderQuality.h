@@ -9,7 +9,7 @@ struct RenderQuality {
     float resolutionScale = 1.0f;  // of the window's size, for the 3D image (the canvas is always full size)
     int shadowMapSize = 0;         // 0: no shadows
     int occlusionSamples = 0;      // 0: ambient occlusion skipped even when switched on
-    int bloomPasses = 1;           // blur passes of the glow
+    int bloomPasses = 1;           // 1..3: how far the glow spreads
 
     static RenderQuality ForLevel(int level) {
         switch (level) {
@@ -18,7 +18,7 @@ struct RenderQuality {
         case 2: return {0.85f, 1024, 8, 2};
         case 3: return {1.0f, 2048, 10, 2};
         case 4: return {1.0f, 2048, 12, 3};
-        default: return {1.0f, 2048, 16, 3};
+        default: return {1.0f, 2048, 12, 3};
         }
     }
 };

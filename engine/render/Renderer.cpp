@@ -68,11 +68,13 @@ void Renderer::EndFrame(Scene& scene) {
     if (Camera* camera = DrawingCamera(scene)) {
         int w = std::max(1, static_cast<int>(std::lround(width * quality.resolutionScale)));
         int h = std::max(1, static_cast<int>(std::lround(height * quality.resolutionScale)));
-        parts->image.Ensure(w, h, 2, true);
+        EffectSettings fx = EffectsFor(scene, *camera);
+        // The glow attachment is written only while the bloom reads it.
+        parts->image.Ensure(w, h, fx.bloom ? 2 : 1, true);
         FrameView view = FrameView::Of(*camera, width, height);
         parts->scene.Draw(scene, view, quality, parts->image);
-        parts->effects.Apply(parts->image, view.projection, view.nearPlane, view.farPlane, EffectsFor(scene, *camera),
-                             quality, 0, width, height);
+        parts->effects.Apply(parts->image, view.projection, view.nearPlane, view.farPlane, fx, quality, 0, width,
+                             height);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);

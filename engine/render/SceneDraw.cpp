@@ -65,7 +65,7 @@ uniform vec4 albedo;              // linear colour and alpha
 uniform vec3 emission;            // linear
 uniform float smoothness;
 uniform float metallic;
-uniform int lightMask;
+// The lights that reach this mesh, and only those: a pixel pays for the lights of its own mesh.
 uniform int lightCount;
 uniform vec4 lightColor[16];      // rgb: colour × intensity; w: 0 directional, 1 spot, 2 point
 uniform vec4 lightPosition[16];   // xyz; w: range
@@ -75,7 +75,8 @@ uniform vec3 skyAmbient;          // linear, like every colour below
 uniform vec3 groundAmbient;
 uniform vec3 fogColor;
 uniform float fogDensity;
-uniform int shadowLight;          // index of the light that casts the shadow map, or -1
+#ifdef SHADOWS
+uniform int shadowLight;          // index in this mesh's lights of the one that casts the shadow map, or -1
 uniform mat4 lightViewProjection;
 uniform float shadowTexel;        // world units per shadow texel
 uniform highp sampler2DShadow shadowMap;
@@ -92,6 +93,7 @@ float shadowFactor(vec3 n) {
     sum += texture(shadowMap, vec3(s.xy + vec2(0.75, 0.75) * texel, s.z - 0.0008));
     return sum * 0.25;
 }
+#endif
 
 void main() {
     vec3 n = normalize(worldNormal);
@@ -103,13 +105,17 @@ void main() {
     float shininess = exp2(smoothness * 10.0 + 1.0);
 
     vec3 color = diffuseColor * mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5);
+#ifdef SHADOWS
+    float sunShadow = shadowFactor(n);
+#endif
     for (int i = 0; i < lightCount; ++i) {
-        if (((lightMask >> i) & 1) == 0) continue;
         vec3 l;
         float attenuation = 1.0;
         if (lightColor[i].w < 0.5) {
             l = -lightDirection[i].xyz;
-            if (i == shadowLight) attenuation = shadowFactor(n);
+#ifdef SHADOWS
+            if (i == shadowLight) attenuation = sunShadow;
+#endif
         } else {
             vec3 toLight = lightPosition[i].xyz - worldPosition;
             float d = length(toLight);
@@ -203,6 +209,7 @@ FrameView FrameView::Of(const Camera& camera, int width, int height) {
 SceneDraw::SceneDraw()
     : sky("sky", gl::kFullScreenVertex, kSkyFragment),
       lit("lit", kLitVertex, kLitFragment),
+      litShadowed("lit with shadows", kLitVertex, kLitFragment, "#define SHADOWS 1\n"),
       depthOnly("shadow", kDepthVertex, kDepthFragment) {
     glGenVertexArrays(1, &emptyVao);
 }
@@ -273,13 +280,15 @@ void SceneDraw::Collect(Scene& scene, const FrameView& view, const LightSet& lig
 }
 
 void SceneDraw::DrawSky(const FrameView& view) {
-    glDisable(GL_DEPTH_TEST);
+    // Depth-tested at the far plane without writing depth.
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     sky.Use();
     glUniformMatrix4fv(sky.Uniform("inverseViewProjection"), 1, GL_FALSE, view.viewProjection.Inverse().Data());
     glUniform3f(sky.Uniform("background"), view.background.x, view.background.y, view.background.z);
     glBindVertexArray(emptyVao);
     gl::DrawFullScreen();
+    glDepthMask(GL_TRUE);
 }
 
 void SceneDraw::DrawShadows(const Mat4& lightViewProjection, int size) {
@@ -302,11 +311,30 @@ void SceneDraw::DrawShadows(const Mat4& lightViewProjection, int size) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneDraw::DrawItems(const std::vector<Item>& items, gl::Program& program) {
+void SceneDraw::UseLights(gl::Program& program, int mask, const LightSet& lights, bool shadowOn) {
+    float color[kMaxLights * 4], position[kMaxLights * 4], direction[kMaxLights * 4];
+    int count = 0, shadowLight = -1;
+    for (int i = 0; i < lights.count; ++i) {
+        if (!(mask & (1 << i))) continue;
+        if (shadowOn && i == lights.shadowIndex) shadowLight = count;
+        std::copy(lights.color + 4 * i, lights.color + 4 * i + 4, color + 4 * count);
+        std::copy(lights.position + 4 * i, lights.position + 4 * i + 4, position + 4 * count);
+        std::copy(lights.direction + 4 * i, lights.direction + 4 * i + 4, direction + 4 * count);
+        ++count;
+    }
+    glUniform1i(program.Uniform("lightCount"), count);
+    if (shadowOn) glUniform1i(program.Uniform("shadowLight"), shadowLight);
+    if (count == 0) return;
+    glUniform4fv(program.Uniform("lightColor"), count, color);
+    glUniform4fv(program.Uniform("lightPosition"), count, position);
+    glUniform4fv(program.Uniform("lightDirection"), count, direction);
+}
+
+void SceneDraw::DrawItems(const std::vector<Item>& items, gl::Program& program, const LightSet& lights, bool shadowOn) {
     GLint modelAt = program.Uniform("model"), normalAt = program.Uniform("normalMatrix");
     GLint albedoAt = program.Uniform("albedo"), emissionAt = program.Uniform("emission");
     GLint smoothAt = program.Uniform("smoothness"), metalAt = program.Uniform("metallic");
-    GLint maskAt = program.Uniform("lightMask");
+    int uploadedMask = -1;
     for (const Item& item : items) {
         const Material& m = item.renderer->material;
         bool mirrored = Determinant3(item.model) < 0;
@@ -315,6 +343,10 @@ void SceneDraw::DrawItems(const std::vector<Item>& items, gl::Program& program) 
         else glEnable(GL_CULL_FACE);
         // The world is left-handed: with the z flip of the view, outward faces wind clockwise.
         glFrontFace(mirrored ? GL_CCW : GL_CW);
+        if (item.lightMask != uploadedMask) {
+            UseLights(program, item.lightMask, lights, shadowOn);
+            uploadedMask = item.lightMask;
+        }
         glUniformMatrix4fv(modelAt, 1, GL_FALSE, item.model.Data());
         glUniformMatrix3fv(normalAt, 1, GL_FALSE, NormalMatrix(item.model).data());
         Vector3 albedo = ToLinear(m.color), emission = ToLinear(m.emission);
@@ -322,7 +354,6 @@ void SceneDraw::DrawItems(const std::vector<Item>& items, gl::Program& program) 
         glUniform3f(emissionAt, emission.x, emission.y, emission.z);
         glUniform1f(smoothAt, m.smoothness);
         glUniform1f(metalAt, m.metallic);
-        glUniform1i(maskAt, item.lightMask);
         meshes.Get(item.renderer->shape, item.ratio, item.detailed).Draw();
     }
 }
@@ -381,10 +412,10 @@ SceneDraw::ShadowView SceneDraw::FitShadow(const LightSet& lights, const FrameVi
     return s;
 }
 
-void SceneDraw::SetFrameUniforms(const FrameView& view, const LightSet& lights, const ShadowView& shadowView) {
-    lit.Use();
-    glUniformMatrix4fv(lit.Uniform("viewProjection"), 1, GL_FALSE, view.viewProjection.Data());
-    glUniform3f(lit.Uniform("cameraPosition"), view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
+void SceneDraw::SetFrameUniforms(gl::Program& program, const FrameView& view, const ShadowView& shadowView) {
+    program.Use();
+    glUniformMatrix4fv(program.Uniform("viewProjection"), 1, GL_FALSE, view.viewProjection.Data());
+    glUniform3f(program.Uniform("cameraPosition"), view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
     // The ambient light and the fog follow the camera's background: a dark sky lights little.
     Vector3 bg = view.background;
     float brightness = Mathf::Clamp((0.2126f * bg.x + 0.7152f * bg.y + 0.0722f * bg.z) * 3.0f, 0.15f, 1.0f);
@@ -392,21 +423,16 @@ void SceneDraw::SetFrameUniforms(const FrameView& view, const LightSet& lights, 
     Vector3 groundAmbient = ToLinear(Mix(bg, {0.25f, 0.22f, 0.2f}, 0.6f) * (0.6f * brightness));
     Vector3 fog = ToLinear({std::min(bg.x * 1.35f + 0.07f, 1.0f), std::min(bg.y * 1.35f + 0.07f, 1.0f),
                             std::min(bg.z * 1.35f + 0.07f, 1.0f)});
-    glUniform3f(lit.Uniform("skyAmbient"), skyAmbient.x, skyAmbient.y, skyAmbient.z);
-    glUniform3f(lit.Uniform("groundAmbient"), groundAmbient.x, groundAmbient.y, groundAmbient.z);
-    glUniform3f(lit.Uniform("fogColor"), fog.x, fog.y, fog.z);
-    glUniform1f(lit.Uniform("fogDensity"), 2.2f / std::max(view.farPlane * 0.5f, 40.0f));
-    int count = std::max(lights.count, 1);
-    glUniform1i(lit.Uniform("lightCount"), lights.count);
-    glUniform4fv(lit.Uniform("lightColor"), count, lights.color);
-    glUniform4fv(lit.Uniform("lightPosition"), count, lights.position);
-    glUniform4fv(lit.Uniform("lightDirection"), count, lights.direction);
-    glUniform1i(lit.Uniform("shadowLight"), shadowView.on ? lights.shadowIndex : -1);
-    glUniformMatrix4fv(lit.Uniform("lightViewProjection"), 1, GL_FALSE, shadowView.viewProjection.Data());
-    glUniform1f(lit.Uniform("shadowTexel"), shadowView.texel);
+    glUniform3f(program.Uniform("skyAmbient"), skyAmbient.x, skyAmbient.y, skyAmbient.z);
+    glUniform3f(program.Uniform("groundAmbient"), groundAmbient.x, groundAmbient.y, groundAmbient.z);
+    glUniform3f(program.Uniform("fogColor"), fog.x, fog.y, fog.z);
+    glUniform1f(program.Uniform("fogDensity"), 2.2f / std::max(view.farPlane * 0.5f, 40.0f));
+    if (!shadowView.on) return;
+    glUniformMatrix4fv(program.Uniform("lightViewProjection"), 1, GL_FALSE, shadowView.viewProjection.Data());
+    glUniform1f(program.Uniform("shadowTexel"), shadowView.texel);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadow.depth);
-    glUniform1i(lit.Uniform("shadowMap"), 0);
+    glUniform1i(program.Uniform("shadowMap"), 0);
 }
 
 void SceneDraw::Draw(Scene& scene, const FrameView& view, const RenderQuality& quality, gl::Target& target) {
@@ -414,25 +440,27 @@ void SceneDraw::Draw(Scene& scene, const FrameView& view, const RenderQuality& q
     ShadowView shadowView = FitShadow(lights, view, quality);
     Collect(scene, view, lights, shadowView);
     if (shadowView.on) DrawShadows(shadowView.viewProjection, quality.shadowMapSize);
-    else shadow.Ensure(1);  // the shadow sampler needs a depth texture even when nothing casts
+    gl::Program& program = shadowView.on ? litShadowed : lit;
 
     target.Bind();
     glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawSky(view);
+    glClear(GL_DEPTH_BUFFER_BIT);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    SetFrameUniforms(view, lights, shadowView);
+    SetFrameUniforms(program, view, shadowView);
     glDisable(GL_BLEND);
-    DrawItems(opaque, lit);
+    DrawItems(opaque, program, lights, shadowView.on);
+    // The sky fills only what the opaque meshes left uncovered, at the far plane, so that no
+    // pixel is shaded twice; what is transparent blends over it.
+    DrawSky(view);
     if (!transparent.empty()) {
+        program.Use();
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glDepthMask(GL_FALSE);
-        DrawItems(transparent, lit);
+        DrawItems(transparent, program, lights, shadowView.on);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

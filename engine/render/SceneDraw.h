@@ -1,7 +1,7 @@
 #pragma once
-// The 3D pass: the sky gradient, the directional light's shadow map, then every active mesh
-// renderer the camera sees, lit by the scene's lights (each light only lights the layers in its
-// culling mask). Writes the lit colour to the bound target's first attachment and the glow that
+// The 3D pass: the directional light's shadow map, every active mesh renderer the camera sees,
+// lit by the scene's lights (each light only lights the layers in its culling mask), then the sky
+// gradient where no opaque mesh lies. Writes the lit colour to the bound target's first attachment and the glow that
 // feeds the bloom to its second. Internal to the renderer.
 #include <vector>
 
@@ -55,13 +55,15 @@ private:
     static ShadowView FitShadow(const LightSet& lights, const FrameView& view, const RenderQuality& quality);
     // Sorts the visible renderers into opaque and transparent, and the shadow casters apart.
     void Collect(Scene& scene, const FrameView& view, const LightSet& lights, const ShadowView& shadowView);
-    void SetFrameUniforms(const FrameView& view, const LightSet& lights, const ShadowView& shadowView);
+    void SetFrameUniforms(gl::Program& program, const FrameView& view, const ShadowView& shadowView);
+    // Uploads the lights of `mask` (bits of the light set) as the program's light list.
+    static void UseLights(gl::Program& program, int mask, const LightSet& lights, bool shadowOn);
     void DrawSky(const FrameView& view);
     void DrawShadows(const Mat4& lightViewProjection, int size);
-    void DrawItems(const std::vector<Item>& items, gl::Program& program);
+    void DrawItems(const std::vector<Item>& items, gl::Program& program, const LightSet& lights, bool shadowOn);
 
     Meshes meshes;
-    gl::Program sky, lit, depthOnly;
+    gl::Program sky, lit, litShadowed, depthOnly;  // the lit meshes without and with the shadow map
     gl::ShadowTarget shadow;
     GLuint emptyVao = 0;
     std::vector<Item> opaque, transparent, casters;

@@ -76,6 +76,11 @@ void Player::Awake() {
     isGameplay4Multiplayer = is(GameType::Racing2, true);
 
     namePlayerText = TextAt(transform(), "Canvas/NamePlayer");
+    netView = GetComponent<NetworkView>();
+    if (netView && netView->IsMine()) {
+        isMainPlayer = true;
+        if (auto& manager = GameManager::Instance()) manager->mainPlayer = this;
+    }
     if (isGameplay2Multiplayer || isGameplay3Multiplayer || isGameplay4Multiplayer)
         deathText = TextAt(transform(), "Canvas/Death");
 
@@ -105,7 +110,8 @@ void Player::Start() {
         // Offline the gun is nobody's networked object.
         if (auto* smoothing = GetComponent<NetworkSmoothing>()) scene().Destroy(*smoothing);
         if (auto* replication = GetComponent<NetworkRigidbody>()) scene().Destroy(*replication);
-        if (auto* view = GetComponent<NetworkView>()) scene().Destroy(*view);
+        if (netView) scene().Destroy(*netView);
+        netView = nullptr;
         isYourTurn = true;
         isMainPlayer = true;
     }

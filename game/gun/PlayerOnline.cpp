@@ -105,8 +105,12 @@ void Player::OnlineUpdate() {
 
 void Player::WaitingRules() {
     if (!Shooting()) HoldStill();
-    if (isGameplay2Multiplayer) distance = RaceStartZ() - myTransform->position().z;
-    if (isGameplay4Multiplayer) distance = ClimbHeight();
+    // Once the match is over a copy keeps the final distance its owner sends, which every client
+    // then places alike, rather than one from its own lagging copy of the position.
+    auto& manager = GameManager::Instance();
+    const bool matchOver = manager && manager->statusGame == GameManager::StatusGame::End;
+    if (isGameplay2Multiplayer && !matchOver) distance = RaceStartZ() - myTransform->position().z;
+    if (isGameplay4Multiplayer && !matchOver) distance = ClimbHeight();
     if (!isMainPlayer) return;
     if (Survival() && hp < 1) SetDeathPlayer_RPC();
     if (!Shooting()) return;

@@ -134,6 +134,9 @@ Routine GameManager::HandleStatusGameEnd() {
     // results are placed in the same order on every client.
     Guns present = list ? Present(*list) : Guns{};
     if (present.size() == 1) {
+        // The last one in the room wins; in the shooting match the controller may be pointing at
+        // the gun whose turn it was.
+        if (Ref<Player> own = OwnGun(present)) mainPlayer = own;
         if (mainPlayer) mainPlayer->positionGoal = 1;
     } else if (!present.empty()) {
         listToOrder = IsRaceScene() ? OrderedByDistance(present) : OrderedByScore(present);

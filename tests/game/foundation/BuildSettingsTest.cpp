@@ -23,7 +23,7 @@ TEST(BuildSettingsTest, ADamagedFileFailsWithAMessageNamingIt) {
     std::string pattern = (std::filesystem::temp_directory_path() / "vh-settings-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string path = pattern + "/settings.toml";
-    // "[" at a line's end was found by fuzzing: the parser asserted on it before reporting it.
+    // Found by fuzzing: "[" at a line's end tripped the parser's assertion before it reported it.
     for (const char* text : {"[\n", "[", "[[\n", "[store\npackage = 1\n", "store.package = \"x\"\n", "\xff\xfe"}) {
         SCOPED_TRACE(text);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;

@@ -108,7 +108,7 @@ TEST_F(GunTemplateTest, TheGunStandsAtItsGameTypesStartPose) {
                            : type == GameType::Racing2 ? authored.startPositionOnline4
                                                        : peek->transform().position();
         EXPECT_LT(Vector3::Distance(gun.transform().position(), position), 1e-4f);
-        EXPECT_EQ(gun.firstPosition, gun.transform().position());
+        EXPECT_LT(Vector3::Distance(gun.firstPosition, gun.transform().position()), 1e-5f);
     }
 }
 

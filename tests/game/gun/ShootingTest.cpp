@@ -59,7 +59,7 @@ TEST_F(ShootingTest, TargetsCountUpToOneHundredUnitsAway) {
     for (const Case& c : {Case{98.5f, 1}, Case{101.5f, 0}}) {
         SCOPED_TRACE(c.distance);
         Play(GameType::Shoot);
-        Transform& target = Target(c.distance, 0, 25);
+        Transform& target = Target(c.distance, 0, 29);
         Frames(1);
         TapWorld(target.position());
         EXPECT_EQ(Animation().playCount(), c.shots);

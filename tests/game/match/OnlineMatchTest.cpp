@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <deque>
-#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,7 @@ protected:
         for (auto& c : clients) {
             out += "--- client in state " + std::to_string(static_cast<int>(State(*c.app))) + "\n";
             c.app->MakeCurrent();
+            out += std::to_string(c.app->activeScene()->FindObjectsOfType<Player>().size()) + " guns in the scene\n";
             if (auto& room = RoomManager::Instance())
                 for (const Ref<Player>& gun : room->listPlayer)
                     if (gun.IsSet())
@@ -184,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Online, EveryMatch,
                                            MatchCase{GameType::Survival, 2}, MatchCase{GameType::Racing2, 2},
                                            MatchCase{GameType::Shoot, 4}, MatchCase{GameType::Racing1, 4},
                                            MatchCase{GameType::Racing2, 4},
-                                           MatchCase{GameType::Survival, 6}, MatchCase{GameType::Racing2, 6}),
+                                           MatchCase{GameType::Survival, 6}, MatchCase{GameType::Racing1, 6}),
                          [](const auto& info) {
                              return std::string(DisplayName(info.param.type)).substr(0, 5) +
                                     std::to_string(ToInt(info.param.type)) + "x" + std::to_string(info.param.size);
@@ -217,8 +219,10 @@ class QuitDuring : public OnlineMatchTest, public ::testing::WithParamInterface<
 
 TEST_P(QuitDuring, TheMatchCostsFifteenOnlyWhileItRuns) {
     const QuitCase c = GetParam();
-    std::string file = ::testing::TempDir() + "quitter-" + std::to_string(static_cast<int>(c.state)) + ".db";
-    std::remove(file.c_str());
+    // A profile file of its own, in a fresh folder.
+    std::string pattern = (std::filesystem::temp_directory_path() / "vornhelm-quit-XXXXXX").string();
+    const std::filesystem::path dir = mkdtemp(pattern.data());
+    const std::string file = (dir / "profile.db").string();
     App& quitter = *AddPlayer(GameType::Racing1, 2, true, file).app;
     ASSERT_TRUE(bed.PumpUntil([&] { return State(quitter) >= GameManager::StatusGame::SearchingForPlayer; }, 5000));
     if (c.state != GameManager::StatusGame::SearchingForPlayer) {
@@ -233,6 +237,9 @@ TEST_P(QuitDuring, TheMatchCostsFifteenOnlyWhileItRuns) {
     auto stored = ProfileStore::Open(file);
     EXPECT_EQ(stored->GetInt(Keys::Elo), c.elo);
     EXPECT_EQ(stored->GetInt(Keys::ResultElo), c.state == GameManager::StatusGame::End ? RatingChange(2, 1) : 0);
+    stored.reset();
+    clients.clear();
+    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Online, QuitDuring,

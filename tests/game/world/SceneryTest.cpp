@@ -107,12 +107,13 @@ TEST_F(SceneryTest, LightFollowsTheGunItWasPlacedUnderAndOutlivesIt) {
     lamp.AddComponent<Light>();
     lamp.AddComponent<ParentLight>();
     EXPECT_EQ(lamp.transform().parent(), nullptr);
+    const Vector3 scale = lamp.transform().localScale();  // the gun's own, kept when it was detached
     Gun().transform().SetPositionAndRotation({2, 5, 10}, Quaternion::Euler(30, 0, 0));
     Gun().transform().SetLocalScale({3, 3, 3});
     app.Step();
     EXPECT_EQ(lamp.transform().position(), Gun().transform().position());
     EXPECT_NEAR(Quaternion::Angle(lamp.transform().rotation(), Gun().transform().rotation()), 0, 0.01f);
-    EXPECT_EQ(lamp.transform().localScale(), Vector3::One());
+    EXPECT_EQ(lamp.transform().localScale(), scale);
     Vector3 last = lamp.transform().position();
     scene().Destroy(Gun().gameObject());
     app.StepFrames(2);

@@ -34,7 +34,7 @@ protected:
         return shot;
     }
     // An attacker hovering away from the gun.
-    EnemyGameplay3& Attacker(const char* name, Vector3 at = {0, 9, 7}) {
+    EnemyGameplay3& Attacker(const char* name, Vector3 at = {0, 7, 4}) {
         return *scene().Instantiate(name, at, Quaternion::Identity())->GetComponent<EnemyGameplay3>();
     }
     // The bullets that came into being, looked for after every frame.

@@ -76,7 +76,9 @@ TEST_F(WorldPlayTest, RoadLevelIsWonByHoppingAlongTheRoad) {
         float above = p.y - support, vy = Body().velocity().y;
         // Tap when the barrel points back (the kick then carries forward), or to save a fall.
         bool good = Recoil().z < -0.4f && vy <= 0.5f && above < 2.2f;
-        bool tap = frame == 0 || ((good || (above < 0.3f && vy < -2)) && frame - last > 18);
+        // A gun at rest facing back is flipped over by a tap after a second.
+        bool resting = Body().velocity().Magnitude() < 0.05f && frame - last > 60;
+        bool tap = frame == 0 || ((good || (above < 0.3f && vy < -2)) && frame - last > 18) || resting;
         if (tap) last = frame;
         Frame(tap);
     }
