@@ -17,6 +17,7 @@ void Transform::ForgetWorld() {
     if (!worldKnown) return;
     worldKnown = false;
     ++worldChanges;
+    if (watcher) watcher->WorldChanged(*this);
     for (auto& child : children) child->xform.ForgetWorld();
 }
 

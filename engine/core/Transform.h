@@ -11,6 +11,17 @@
 namespace vh {
 
 class GameObject;
+class Transform;
+
+// Told when a watched transform's world pose or scale may have changed (by a change to it or to
+// one above it), once per change after its world values were last read.
+class TransformWatcher {
+public:
+    virtual void WorldChanged(Transform& transform) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
 
 class Transform {
 public:
@@ -65,6 +76,9 @@ public:
     // Incremented whenever the world pose or scale may have changed (a change here or above);
     // equal values mean the world values read the same as when it was last looked at.
     unsigned worldVersion() const { return worldChanges; }
+    // Sets (or with null clears) the one watcher of this transform.
+    void Watch(TransformWatcher* w) { watcher = w; }
+    TransformWatcher* watcherOf() const { return watcher; }
 
 private:
     friend class GameObject;
@@ -83,6 +97,7 @@ private:
     Vector3 localScl = Vector3::One();
     unsigned changeVersion = 0;
     unsigned worldChanges = 0;
+    TransformWatcher* watcher = nullptr;
     // World values kept since the last change. A transform whose values are known has a parent
     // whose values are known, so forgetting stops at a transform that already forgot.
     mutable bool worldKnown = false;

@@ -6,8 +6,8 @@ namespace vh {
 
 class BoxCollider : public Collider {
 public:
-    Vector3 center;                 // in the object's local frame
-    Vector3 size = Vector3::One();  // edge lengths, before the object's scale
+    ShapeField<Vector3> center{*this, {}};            // in the object's local frame
+    ShapeField<Vector3> size{*this, Vector3::One()};  // edge lengths, before the object's scale
 
     ColliderGeometry geometry() const override {
         ColliderGeometry g;

@@ -6,10 +6,10 @@ namespace vh {
 
 class CapsuleCollider : public Collider {
 public:
-    Vector3 center;       // in the object's local frame
-    float radius = 0.5f;  // before the object's scale (largest of the two cross axes)
-    float height = 2;     // whole length, caps included; never less than 2 × radius in effect
-    int direction = 1;    // the axis: 0 x, 1 y, 2 z
+    ShapeField<Vector3> center{*this, {}};  // in the object's local frame
+    ShapeField<float> radius{*this, 0.5f};  // before the object's scale (largest of the two cross axes)
+    ShapeField<float> height{*this, 2};     // whole length, caps included; never less than 2 × radius in effect
+    ShapeField<int> direction{*this, 1};    // the axis: 0 x, 1 y, 2 z
 
     ColliderGeometry geometry() const override {
         ColliderGeometry g;

@@ -25,9 +25,28 @@ struct ColliderGeometry {
     bool operator==(const ColliderGeometry&) const = default;
 };
 
+class Collider;
+
+// A field of a collider that shapes what the physics world holds: it reads as its value, and
+// writing it tells the world, which takes the change over at its next step.
+template <class T>
+class ShapeField {
+public:
+    ShapeField(Collider& owner, T initial) : owner(owner), value(initial) {}
+    ShapeField(const ShapeField&) = delete;
+    ShapeField& operator=(const T& v);
+    ShapeField& operator=(const ShapeField& other) { return *this = other.value; }
+    operator const T&() const { return value; }
+    const T& get() const { return value; }
+
+private:
+    Collider& owner;
+    T value;
+};
+
 class Collider : public Component {
 public:
-    bool isTrigger = false;  // read at every physics step
+    ShapeField<bool> isTrigger{*this, false};  // taken over at the next physics step
 
     // The rigid body this collider is part of; null for a static collider or one not in a world.
     Rigidbody* attachedRigidbody() const;
@@ -37,9 +56,19 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // A shape field changed: the world looks at this collider again at its next sync.
+    void ShapeChanged();
+
 private:
     friend class PhysicsWorldImpl;
     ColliderEntry* entry = nullptr;  // set while the collider is in a world
 };
+
+template <class T>
+ShapeField<T>& ShapeField<T>::operator=(const T& v) {
+    value = v;
+    owner.ShapeChanged();
+    return *this;
+}
 
 }  // namespace vh

@@ -111,6 +111,7 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
     for (auto& c : colliders) {
         TakeOut(*c);
         c->collider->entry = nullptr;
+        c->collider->transform().Watch(nullptr);
     }
     for (auto& b : bodies) {
         Rigidbody& rb = *b->rigidbody;
@@ -159,12 +160,15 @@ void PhysicsWorldImpl::Add(Collider& collider) {
     if (collider.entry) return;
     auto entry = std::make_unique<ColliderEntry>();
     ColliderEntry& c = *entry;
+    c.world = this;
     c.collider = &collider;
     c.serial = nextSerial++;
     c.trigger = collider.isTrigger;
     collider.entry = &c;
+    collider.transform().Watch(this);
     colliders.push_back(std::move(entry));
     followersKnown = false;
+    Queue(c);
     Attach(c, FindBody(collider.gameObject()));
 }
 
@@ -174,6 +178,12 @@ void PhysicsWorldImpl::Remove(Collider& collider) {
     Detach(*c);
     collider.entry = nullptr;
     followersKnown = false;
+    // The transform stays watched while another collider of this world is on it.
+    bool another = false;
+    for (auto& component : collider.gameObject().AllComponents())
+        if (auto* other = dynamic_cast<Collider*>(component.get()); other && other != &collider && other->entry)
+            another = true;
+    if (!another && collider.transform().watcherOf() == this) collider.transform().Watch(nullptr);
     colliders.erase(std::find_if(colliders.begin(), colliders.end(), [&](auto& e) { return e.get() == c; }));
 }
 
@@ -196,6 +206,7 @@ void PhysicsWorldImpl::Attach(ColliderEntry& c, BodyEntry* body) {
     c.body = body;
     followersKnown = false;
     c.dirty = true;
+    Queue(c);
     if (c.isPart()) {
         body->parts.push_back(&c);
         TakeOut(*body);
@@ -236,18 +247,37 @@ BodyEntry* PhysicsWorldImpl::BodyOf(const btCollisionObject* object) {
 
 // ---- Taking over changes ----
 
+void PhysicsWorldImpl::WorldChanged(Transform& transform) {
+    for (auto& component : transform.gameObject().AllComponents())
+        if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->entry && c->entry->world == this)
+            Queue(*c->entry);
+}
+
+void PhysicsWorldImpl::Queue(ColliderEntry& c) { queued.push_back(c.serial); }
+
 void PhysicsWorldImpl::Sync() {
-    // A collider whose trigger flag changed joins anew, so its pairs begin again.
+    // Only the colliders queued since the last sync can have changed, looked at in the order
+    // they joined. A collider whose trigger flag changed joins anew, so its pairs begin again.
+    auto take = [&] {
+        std::vector<uint32_t> serials;
+        serials.swap(queued);
+        std::sort(serials.begin(), serials.end());
+        serials.erase(std::unique(serials.begin(), serials.end()), serials.end());
+        return serials;
+    };
     std::vector<Collider*> flipped;
-    for (auto& c : colliders)
-        if (c->collider->isTrigger != c->trigger) flipped.push_back(c->collider);
+    for (uint32_t serial : take())
+        if (ColliderEntry* c = FindCollider(serial)) {
+            if (c->collider->isTrigger != c->trigger) flipped.push_back(c->collider);
+            else queued.push_back(serial);
+        }
     for (Collider* c : flipped) {
         Remove(*c);
         Add(*c);
     }
     for (auto& b : bodies) SyncBody(*b);
-    for (auto& c : colliders)
-        if (!c->isPart()) SyncStandalone(*c);
+    for (uint32_t serial : take())
+        if (ColliderEntry* c = FindCollider(serial); c && !c->isPart()) SyncStandalone(*c);
 }
 
 ShapeKey PhysicsWorldImpl::PartKey(const BodyEntry& b, const Collider& collider) const {

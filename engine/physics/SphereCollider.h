@@ -6,8 +6,8 @@ namespace vh {
 
 class SphereCollider : public Collider {
 public:
-    Vector3 center;       // in the object's local frame
-    float radius = 0.5f;  // before the object's scale
+    ShapeField<Vector3> center{*this, {}};  // in the object's local frame
+    ShapeField<float> radius{*this, 0.5f};  // before the object's scale
 
     ColliderGeometry geometry() const override {
         ColliderGeometry g;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/Rigidbody.h"
@@ -39,6 +40,7 @@ struct ShapeKey {
 // A collider in the world. A solid collider of a body is a part of the body's shape; every
 // other one (static, or a trigger) is a collision object of its own.
 struct ColliderEntry {
+    PhysicsWorldImpl* world;
     Collider* collider;
     uint32_t serial;              // unique in the world, ascending with registration
     bool trigger;                 // as registered; a change registers the collider anew
@@ -77,10 +79,15 @@ struct BodyEntry {
     bool inWorld() const { return body->getBroadphaseHandle() != nullptr; }
 };
 
-class PhysicsWorldImpl {
+// Watches the transforms of its colliders, so that a sync looks only at what changed.
+class PhysicsWorldImpl : public TransformWatcher {
 public:
     explicit PhysicsWorldImpl(Scene& scene);
     ~PhysicsWorldImpl();
+
+    void WorldChanged(Transform& transform) override;
+    // The collider is looked at in the next sync (its shape, trigger flag or pose changed).
+    void Queue(ColliderEntry& c);
 
     void Add(Rigidbody& rb);
     void Remove(Rigidbody& rb);
@@ -139,6 +146,7 @@ private:
 
     std::vector<std::unique_ptr<BodyEntry>> bodies;         // in registration order
     std::vector<std::unique_ptr<ColliderEntry>> colliders;  // in registration order (by serial)
+    std::vector<uint32_t> queued;  // serials of the colliders the next sync looks at
     uint32_t nextSerial = 1;
     bool moved = false;  // something was teleported or rebuilt since the last collision detection
     // Counts collision detections (steps and checks between them); an object marked with the

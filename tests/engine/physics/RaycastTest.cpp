@@ -1,5 +1,7 @@
 // Ray casts: the closest hit, the distance limit, the layers and triggers skipped, shapes as
 // built from their geometry and scale, and what moved or changed since the last step.
+#include <functional>
+
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
@@ -111,6 +113,45 @@ TEST_F(RaycastTest, SeesTransformMovesAndResizesWithoutAStep) {
     box.transform().SetPosition({0, 0, 8});
     ASSERT_TRUE(Physics::Raycast(scene(), kAlongZ, 100, hit));
     EXPECT_NEAR(hit.distance, 6.5f, 1e-4f);
+}
+
+TEST_F(RaycastTest, SeesChangesAboveAStaticColliderAndToItsOtherFields) {
+    // A unit box two levels below its root, on the ray at z = 5 until something changes (a
+    // scale above stretches its place too).
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& root, GameObject& middle, GameObject& box)> change;
+        float expectedDistance;  // -1: the ray misses
+    };
+    const Case cases[] = {
+        {"nothing", [](GameObject&, GameObject&, GameObject&) {}, 4.5f},
+        {"root moved", [](GameObject& r, GameObject&, GameObject&) { r.transform().SetPosition({0, 0, 3}); }, 7.5f},
+        {"middle scaled", [](GameObject&, GameObject& m, GameObject&) { m.transform().SetLocalScale({1, 1, 3}); }, 13.5f},
+        {"root turned away", [](GameObject& r, GameObject&, GameObject&) { r.transform().SetEulerAngles({0, 90, 0}); },
+         -1},
+        {"middle moved off the ray",
+         [](GameObject&, GameObject& m, GameObject&) { m.transform().SetLocalPosition({3, 0, 0}); }, -1},
+        {"centre moved", [](GameObject&, GameObject&, GameObject& b) { b.GetComponent<BoxCollider>()->center = {0, 0, 1}; },
+         5.5f},
+        {"made a trigger", [](GameObject&, GameObject&, GameObject& b) { b.GetComponent<BoxCollider>()->isTrigger = true; },
+         -1},
+        {"reparented to the root",
+         [](GameObject& r, GameObject&, GameObject& b) { b.transform().SetParent(&r.transform(), false); }, 4.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& root = scene().CreateObject("root");
+        GameObject& middle = scene().CreateObject("middle", &root);
+        GameObject& box = Box("box", {0, 0, 5}, Vector3::One(), &middle);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(scene(), kAlongZ, 100, hit));  // joined and looked at once
+        c.change(root, middle, box);
+        app.Step();
+        bool hits = Physics::Raycast(scene(), kAlongZ, 100, hit);
+        EXPECT_EQ(hits, c.expectedDistance >= 0);
+        if (hits) EXPECT_NEAR(hit.distance, c.expectedDistance, 1e-4f);
+        scene().DestroyImmediate(root);
+    }
 }
 
 TEST_F(RaycastTest, MissesDestroyedObjectsAndOnlySurvivorsCrossASceneLoad) {
