@@ -226,17 +226,19 @@ TEST_P(QuitDuring, TheMatchCostsFifteenOnlyWhileItRuns) {
     App& quitter = *AddPlayer(GameType::Racing1, 2, true, file).app;
     ASSERT_TRUE(bed.PumpUntil([&] { return State(quitter) >= GameManager::StatusGame::SearchingForPlayer; }, 5000));
     if (c.state != GameManager::StatusGame::SearchingForPlayer) {
-        // The other player never taps, so that the quitter wins the race when it is played out.
-        Client& other = AddPlayer(GameType::Racing1, 2, false);
+        // The other player races too only when the match is to be played out.
+        Client& other = AddPlayer(GameType::Racing1, 2, c.state == GameManager::StatusGame::End);
         ASSERT_TRUE(bed.PumpUntil([&] { return State(quitter) >= c.state && State(*other.app) >= c.state; }, 40000));
         if (c.state == GameManager::StatusGame::End) bed.PumpUntil([&] { return false; }, 60);
     }
+    // A match played out is rated by the quitter's place; quitting afterwards costs nothing.
+    const int result = c.state == GameManager::StatusGame::End ? RatingChange(2, OwnGun(quitter).positionGoal) : 0;
     quitter.Quit();
     quitter.Quit();
     EXPECT_FALSE(quitter.Service<NetService>().client().InRoom());
     auto stored = ProfileStore::Open(file);
-    EXPECT_EQ(stored->GetInt(Keys::Elo), c.elo);
-    EXPECT_EQ(stored->GetInt(Keys::ResultElo), c.state == GameManager::StatusGame::End ? RatingChange(2, 1) : 0);
+    EXPECT_EQ(stored->GetInt(Keys::Elo), c.elo + result);
+    EXPECT_EQ(stored->GetInt(Keys::ResultElo), result);
     stored.reset();
     clients.clear();
     std::filesystem::remove_all(dir);
@@ -246,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Online, QuitDuring,
                          ::testing::Values(QuitCase{"Searching", GameManager::StatusGame::SearchingForPlayer, 1000},
                                            QuitCase{"Start", GameManager::StatusGame::Start, 985},
                                            QuitCase{"Playing", GameManager::StatusGame::Playing, 985},
-                                           QuitCase{"End", GameManager::StatusGame::End, 1005}),
+                                           QuitCase{"End", GameManager::StatusGame::End, 1000}),
                          [](const auto& info) { return std::string(info.param.when); });
 
 }  // namespace
