@@ -105,10 +105,13 @@ void AddGunCanvas(Scene& scene, GameObject& root) {
     canvasObject.layer = Layers::UI;
     canvasObject.AddComponent<Canvas>().sortingOrder = -1;
     canvasObject.AddComponent<RectTransform>();
-    Label(scene, canvasObject, "NamePlayer", "", {0.5f, 0.5f}, {0, 90}, {320, 40}, 26);
-    Label(scene, canvasObject, "Death", "OUT", {0.5f, 0.5f}, {0, 130}, {200, 44}, 30)
-        .gameObject()
-        .SetActive(false);
+    // The name, the out marker and the you/opponent markers stand above the gun on the screen.
+    auto aboveGun = [](Text& label) -> GameObject& {
+        label.GetComponent<RectTransform>()->followsWorldObject = true;
+        return label.gameObject();
+    };
+    aboveGun(Label(scene, canvasObject, "NamePlayer", "", {0.5f, 0.5f}, {0, 90}, {320, 40}, 26));
+    aboveGun(Label(scene, canvasObject, "Death", "OUT", {0.5f, 0.5f}, {0, 130}, {200, 44}, 30)).SetActive(false);
 
     GameObject& heart = scene.CreateObject("Heart", &canvasObject);
     heart.layer = Layers::UI;
@@ -119,8 +122,8 @@ void AddGunCanvas(Scene& scene, GameObject& root) {
     heartImage.raycastTarget = false;
     Label(scene, heart, "HPText", "", {1, 0.5f}, {60, 0}, {90, 56}, 40).alignment = Text::Align::Left;
 
-    Label(scene, canvasObject, "You", "YOU", {0.5f, 0.5f}, {0, 130}, {160, 40}, 26).gameObject().SetActive(false);
-    Label(scene, canvasObject, "Opponent", "RIVAL", {0.5f, 0.5f}, {0, 130}, {160, 40}, 26).gameObject().SetActive(false);
+    aboveGun(Label(scene, canvasObject, "You", "YOU", {0.5f, 0.5f}, {0, 130}, {160, 40}, 26)).SetActive(false);
+    aboveGun(Label(scene, canvasObject, "Opponent", "RIVAL", {0.5f, 0.5f}, {0, 130}, {160, 40}, 26)).SetActive(false);
 }
 
 GameObject& BuildGun(Scene& scene, int typeGame, int skinIndex) {

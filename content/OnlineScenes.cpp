@@ -81,15 +81,16 @@ void AddRoomManager(Scene& scene, GameType type) {
 void BuildWaitingPanel(Scene& scene, GameObject& canvas, GameManager& m) {
     GameObject& panel = MakeStretched(scene, canvas, "WaitingPanel");
     panel.AddComponent<Image>().color = Palette::backdrop;
-    GameObject& card = MakeImage(scene, panel, "WaitingCard", {{0, 40}, {720, 260}}, Palette::card, "", kCardCorner)
-                           .gameObject();
-    GameObject& clock = MakeRect(scene, card, "timeSearchingForPlayer", {{0, 50}, {400, 100}});
+    // The card is drawn behind the clock and the status line, which are the panel's own children:
+    // the match flow hides the whole panel, backdrop and all, as the clock's parent.
+    MakeImage(scene, panel, "WaitingCard", {{0, 40}, {720, 260}}, Palette::card, "", kCardCorner);
+    GameObject& clock = MakeRect(scene, panel, "timeSearchingForPlayer", {{0, 90}, {400, 100}});
     m.timeSearchingForPlayer = &clock;
     m.timeSearchingText = &MakeText(scene, clock, "timeSearchingText", "00:00", {{0, 0}, {400, 100}},
                                     {.fontSize = 80, .color = Palette::gold, .bold = true});
     clock.SetActive(false);
     m.statusNetworkText =
-        &MakeText(scene, card, "statusNetworkText", "", {{0, -62}, {680, 60}}, {.fontSize = 34, .bold = true});
+        &MakeText(scene, panel, "statusNetworkText", "", {{0, -22}, {680, 60}}, {.fontSize = 34, .bold = true});
 }
 
 // The connection label and the frame-rate and ping labels along the top edge.

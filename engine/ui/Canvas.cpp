@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/App.h"
+#include "engine/core/Camera.h"
 #include "engine/ui/CanvasSystem.h"
 
 namespace vh {
@@ -43,11 +44,24 @@ Rect RectTransform::ScreenRect() const {
 
     Vector2 lo{parentRect.x + anchorMin.x * parentRect.width, parentRect.y + anchorMin.y * parentRect.height};
     Vector2 hi{parentRect.x + anchorMax.x * parentRect.width, parentRect.y + anchorMax.y * parentRect.height};
+    if (followsWorldObject) lo = hi = WorldObjectOnScreen();
     Vector3 s = transform().localScale();
     Vector2 size{((hi.x - lo.x) + sizeDelta.x * scale) * s.x, ((hi.y - lo.y) + sizeDelta.y * scale) * s.y};
     Vector2 pivotAt{lo.x + (hi.x - lo.x) * pivot.x + anchoredPosition.x * scale,
                     lo.y + (hi.y - lo.y) * pivot.y + anchoredPosition.y * scale};
     return {pivotAt.x - size.x * pivot.x, pivotAt.y - size.y * pivot.y, size.x, size.y};
+}
+
+Vector2 RectTransform::WorldObjectOnScreen() const {
+    // Off the screen by far, where the object is behind the camera or there is none.
+    constexpr Vector2 kOffScreen{-1e6f, -1e6f};
+    const Transform* object = &transform();
+    while (object && object->gameObject().GetComponent<RectTransform>()) object = object->parent();
+    Camera* camera = Camera::main();
+    if (!object || !camera) return kOffScreen;
+    Vector3 p = camera->WorldToScreenPoint(object->position());
+    if (p.z <= camera->nearClipPlane) return kOffScreen;
+    return {p.x, p.y};
 }
 
 Vector2 RectTransform::Size() const {

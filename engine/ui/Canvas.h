@@ -36,12 +36,19 @@ public:
     Vector2 anchoredPosition{0, 0};
     Vector2 sizeDelta{100, 100};
     Vector2 pivot{0.5f, 0.5f};
+    // When set, both anchors sit at the main camera's screen point of the world object the canvas
+    // hangs under (a label that follows its object); behind the camera the rectangle lies off the
+    // screen.
+    bool followsWorldObject = false;
 
     // The rectangle on the screen, in pixels with the origin at the bottom left.
     Rect ScreenRect() const;
     // The size in reference pixels (what sizeDelta gives once the anchors are applied).
     Vector2 Size() const;
     Canvas* canvas() const;
+
+private:
+    Vector2 WorldObjectOnScreen() const;
 };
 
 // Anything the canvas draws; the topmost raycast target under the pointer receives presses.

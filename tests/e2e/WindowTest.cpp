@@ -4,9 +4,11 @@
 // text standing out from what it lies on, effects that change the image. Never pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -211,6 +213,41 @@ TEST(Window, FramesAndScreenshotWriteTheLastFrameDrawn) {
     ASSERT_TRUE(p.Loaded());
     EXPECT_EQ(p.width, 1280);
     EXPECT_EQ(p.height, 720);
+}
+
+// A race of two online, seen in the window of the first player (whose game embeds the room
+// server) while the second plays headless: once the match is under way the world is as bright
+// as the same race offline, with nothing of the waiting screen left over it.
+TEST(Window, AnOnlineRaceIsLitLikeTheOfflineOne) {
+    TempDir dir;
+    const std::string online = dir.File("online.png"), offline = dir.File("offline.png");
+    auto enter = [](const std::string& name, const std::string& then) {
+        return "set store string FirstPlayername OK\nset store string NamePlayer " + name +
+               "\nset store int TypeGame 1\nuntil-scene Menu 20\nseconds 1.2\nclick PanelModeGames\n"
+               "click EnterGameplayOnline2\nuntil-scene Gameplay2Multiplayer 20\nuntil-game Playing 90\nseconds 3\n" +
+               then + "quit\n";
+    };
+    Result first, second;
+    std::thread windowed([&] {
+        first = RunVornhelmWindowed("--bot --profile " + dir.File("a.db"), enter("Ann", "screenshot " + online + "\n"), dir);
+    });
+    // Asking for a room a moment later, the second player joins the first one's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    TempDir other;
+    second = RunVornhelm("--bot --profile " + other.File("b.db"), enter("Bob", ""), other);
+    windowed.join();
+    ASSERT_EQ(first.status, 0) << first.out;
+    ASSERT_EQ(second.status, 0) << second.out;
+
+    Result alone = RunVornhelmWindowed("--bot --profile " + dir.File("c.db") + " --scene Gameplay2",
+                                       "frames 120\nscreenshot " + offline + "\nquit\n", dir);
+    ASSERT_EQ(alone.status, 0) << alone.out;
+    Picture match(online), race(offline);
+    ExpectDrawn(match, "online");
+    ExpectDrawn(race, "offline");
+    if (HasFatalFailure()) return;
+    const Region world{0, 140, 1280, 460};
+    EXPECT_GT(MeanLuminance(match, world), 0.8f * MeanLuminance(race, world));
 }
 
 }  // namespace

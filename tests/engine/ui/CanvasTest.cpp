@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/App.h"
+#include "engine/core/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasSystem.h"
 
@@ -150,3 +151,41 @@ TEST(ModalCanvas, TakesThePointerAndTheBackKeyFromTheGameBeneath) {
 }
 
 }  // namespace
+
+// A label on a canvas under a world object stands at that object's point on the screen (plus its
+// own offset) and moves with it; behind the camera it is off the screen.
+TEST(WorldLabel, FollowsTheProjectedPointOfTheObjectItsCanvasHangsUnder) {
+    App app;
+    app.Install(std::make_unique<CanvasSystem>());
+    GameObject* gun = nullptr;
+    RectTransform* label = nullptr;
+    app.RegisterScene("S", [&](Scene& s) {
+        auto& camera = s.CreateObject("Main Camera");
+        camera.tag = "MainCamera";
+        camera.AddComponent<Camera>();
+        gun = &s.CreateObject("Gun");
+        gun->transform().SetPosition({1, 0.5f, 6});
+        auto& canvas = s.CreateObject("Canvas", gun);
+        canvas.AddComponent<Canvas>();
+        canvas.AddComponent<RectTransform>();
+        auto& name = s.CreateObject("NamePlayer", &canvas);
+        label = &name.AddComponent<RectTransform>();
+        label->anchoredPosition = {0, 90};
+        label->sizeDelta = {320, 40};
+        label->followsWorldObject = true;
+        name.AddComponent<Text>().text = "Ann";
+    });
+    app.LoadScene("S");
+    Camera* camera = Camera::main();
+    ASSERT_TRUE(camera);
+    for (Vector3 at : {Vector3{1, 0.5f, 6}, Vector3{-2, -1, 9}}) {
+        gun->transform().SetPosition(at);
+        Vector3 point = camera->WorldToScreenPoint(at);
+        Vector2 centre = label->ScreenRect().Center();
+        EXPECT_NEAR(centre.x, point.x, 0.01f);
+        EXPECT_NEAR(centre.y, point.y + 90, 0.01f);
+    }
+    gun->transform().SetPosition({0, 0, -5});
+    Rect behind = label->ScreenRect();
+    EXPECT_LT(behind.x + behind.width, 0);
+}
