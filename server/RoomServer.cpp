@@ -1,6 +1,7 @@
 #include "server/RoomServer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/core.h>
 
@@ -183,21 +184,36 @@ void RoomServer::HandleInRoom(PeerId id, Peer& peer, MessageType type, uint8_t c
 void RoomServer::JoinRandom(PeerId id, Peer& peer, std::span<const uint8_t> bytes) {
     JoinRandomRoom request;
     if (!Decode(bytes, request)) return Malformed(id, peer, bytes, "bad JoinRandomRoom");
+    peer.failedJoin.reset();
     if (peer.room) return Fail(id, MessageType::JoinRandomRoom, RoomError::AlreadyInRoom);
     if (!MayJoin(id, MessageType::JoinRandomRoom)) return;
     auto lobby = lobbies.find(peer.version);
     Room* room = lobby == lobbies.end() ? nullptr : lobby->second.Find(request, random);
-    if (!room) return Fail(id, MessageType::JoinRandomRoom, RoomError::NoMatchingRoom);
+    if (!room) {
+        peer.failedJoin = std::move(request);
+        return Fail(id, MessageType::JoinRandomRoom, RoomError::NoMatchingRoom);
+    }
     Join(id, peer, *room);
 }
 
 void RoomServer::Create(PeerId id, Peer& peer, std::span<const uint8_t> bytes) {
     CreateRoom request;
     if (!Decode(bytes, request)) return Malformed(id, peer, bytes, "bad CreateRoom");
+    std::optional<JoinRandomRoom> failedJoin = std::exchange(peer.failedJoin, std::nullopt);
     if (peer.room) return Fail(id, MessageType::CreateRoom, RoomError::AlreadyInRoom);
     if (!MayJoin(id, MessageType::CreateRoom)) return;
     if (request.maxPlayers > settings.maxPlayersPerRoom)
         return Fail(id, MessageType::CreateRoom, RoomError::InvalidRequest);
+    // Clients that look for a room at the same moment all find none and all create one, each
+    // then waiting alone in its own. So a creation that falls back on a random join that just
+    // failed, for a room that join would have taken, goes into a room that join would find now
+    // (one the others created meanwhile); the client joins it as any joiner does. A creation
+    // not following such a failure always makes a new room.
+    if (failedJoin && Room("", 0, request).Matches(*failedJoin)) {
+        auto lobby = lobbies.find(peer.version);
+        if (Room* room = lobby == lobbies.end() ? nullptr : lobby->second.Find(*failedJoin, random))
+            return Join(id, peer, *room);
+    }
     if (roomCount >= static_cast<size_t>(settings.maxRooms))
         return Fail(id, MessageType::CreateRoom, RoomError::RoomLimitReached);
     Lobby& lobby = lobbies[peer.version];

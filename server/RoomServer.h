@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -83,6 +84,8 @@ private:
         double refilledAt = 0;
         int malformed = 0;
         int rateDrops = 0;
+        // The random join that just found no room, until the peer's next room request.
+        std::optional<protocol::JoinRandomRoom> failedJoin;
     };
 
     void Handle(PeerId id, Peer& peer, uint8_t channel, std::span<const uint8_t> bytes);

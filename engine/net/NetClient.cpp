@@ -31,13 +31,15 @@ std::optional<NetEndpoint> NetEndpoint::Parse(std::string_view hostAndPort) {
 NetClient::NetClient(NetSettings settings) : settings(std::move(settings)) {}
 
 NetClient::~NetClient() {
-    DropQueue();
     if (host) {
-        // Tell the server at once; nobody will service this host again.
+        // Tell the server at once; nobody will service this host again. What is queued gets
+        // one send on the way out.
+        if (server) Flush();
         for (Candidate& c : candidates) enet_peer_disconnect_now(c.peer, 0);
         if (server) enet_peer_disconnect_now(server, 0);
         enet_host_destroy(host);
     }
+    DropQueue();
 }
 
 void NetClient::Log(std::string_view line) {
@@ -103,13 +105,17 @@ bool NetClient::Connect(std::string_view version) {
 
 void NetClient::Disconnect() {
     if (state == ConnectionState::Disconnected || state == ConnectionState::Disconnecting) return;
-    DropQueue();
     if (cause == DisconnectCause::None) cause = DisconnectCause::ClientDisconnect;
     if (server) {
-        enet_peer_disconnect(server, 0);
+        // What was sent before leaving still goes out: the transport ends the connection once
+        // the server has it all, or after the grace period, whichever comes first.
+        Flush();
+        enet_peer_disconnect_later(server, 0);
+        disconnectDeadline = now + settings.disconnectGraceSeconds;
         state = ConnectionState::Disconnecting;
         return;
     }
+    DropQueue();
     // Still connecting: nothing to wait for.
     for (Candidate& c : candidates) enet_peer_disconnect_now(c.peer, 0);
     candidates.clear();
@@ -130,6 +136,11 @@ void NetClient::Service(double time) {
     }
     if (!host) return;
     if (state == ConnectionState::ConnectingToServer && windowEnd > 0 && now >= windowEnd) ChooseEndpoint();
+    if (state == ConnectionState::Disconnecting && server && now >= disconnectDeadline) {
+        // The server did not take the rest in time: leave without it.
+        enet_peer_disconnect_now(server, 0);
+        ConnectionEnded(0);
+    }
     if (server && now >= nextSendAt) {
         Flush();
         nextSendAt = now + 1.0 / sendRate;

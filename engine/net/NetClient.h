@@ -179,6 +179,7 @@ private:
     DisconnectCause cause = DisconnectCause::None;
     std::string gameVersion;
     double now = 0;
+    double disconnectDeadline = 0;  // a graceful disconnect gives up waiting for the server then
     bool pendingFailure = false;       // a connect attempt failed before reaching the transport
     bool pendingDisconnected = false;  // a disconnect that needs no transport round trip
     bool inLobby = false;

@@ -29,6 +29,7 @@ struct NetSettings {
     bool autoJoinLobby = true;       // enter the lobby right after connecting
     double pingWindowSeconds = 1.0;  // after the first endpoint answers, how long the others may take
     int timeoutMs = 10000;           // a server that stops answering is given up after this
+    double disconnectGraceSeconds = 2.0;  // how long a disconnect waits for the server to take what was sent
 };
 
 }  // namespace vh

@@ -80,6 +80,8 @@ std::string EnterOnline(const std::string& name, int typeGame, int size) {
            // The last joiner's own slot message leaves with its next frames: stay a while.
            "seconds 2\n"
            "print game\n"
+           // A quitting player leaves the room at once: stay until the others have printed too.
+           "seconds 2\n"
            "quit\n";
 }
 

@@ -1,4 +1,8 @@
 // Rooms as clients see them: real NetClients against the real server on loopback.
+#include <algorithm>
+#include <set>
+
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include "protocol/Protocol.h"
@@ -88,6 +92,64 @@ TEST(MatchmakingTest, RandomModeJoinsAMatchingRoom) {
     EXPECT_EQ(loop.Joiner("any", 2, MatchmakingMode::Random).net.RoomName(), room);
 }
 
+// Clients that look for a room at the same moment: every random join fails before any of
+// them creates, then each creates as its fallback.
+TEST(MatchmakingTest, ClientsWhoseRandomJoinsFailedTogetherMeetWhenTheyCreate) {
+    struct Case {
+        int clients;
+        int size;
+        size_t rooms;
+    };
+    for (const Case& c : std::vector<Case>{{2, 2, 1}, {6, 6, 1}, {6, 2, 3}}) {
+        NetTestBed loop;
+        std::vector<NetTestBed::Client*> all;
+        for (int i = 0; i < c.clients; ++i) all.push_back(&loop.Connected());
+        for (auto* client : all) client->net.JoinRandomRoom(Key("together"), c.size, MatchmakingMode::Serial);
+        auto allDid = [&](auto done) { return std::all_of(all.begin(), all.end(), done); };
+        ASSERT_TRUE(loop.PumpUntil([&] { return allDid([](auto* x) { return !x->Events("joinFailed").empty(); }); }));
+        for (auto* client : all) client->net.CreateRoom(c.size, Key("together"), {"key"});
+        ASSERT_TRUE(loop.PumpUntil([&] { return allDid([&](auto* x) { return x->net.PlayerCount() == c.size; }); }))
+            << c.clients << " clients, rooms of " << c.size;
+        std::set<std::string> rooms;
+        int masters = 0;
+        for (auto* client : all) {
+            rooms.insert(client->net.RoomName());
+            masters += client->net.IsMasterClient();
+            EXPECT_EQ(client->Events("createFailed"), Events{});
+        }
+        EXPECT_EQ(rooms.size(), c.rooms) << c.clients << " clients, rooms of " << c.size;
+        EXPECT_EQ(masters, static_cast<int>(c.rooms)) << "one master a room: the one that made it";
+        EXPECT_EQ(loop.Server().Logic().RoomCount(), c.rooms);
+    }
+}
+
+// Whether a creation after a failed random join lands in the open room "k", size 2, that
+// another client created meanwhile.
+TEST(MatchmakingTest, OnlyACreationThatFallsBackOnTheFailedJoinTakesAnOpenRoom) {
+    struct Case {
+        const char* what;
+        std::string joinKey;  // empty: no random join before the creation
+        int joinSize;
+        std::string createKey;
+        int createSize;
+        bool joinsTheRoom;
+    };
+    for (const Case& c : std::vector<Case>{{"the fallback of the failed join", "k", 2, "k", 2, true},
+                                           {"a creation without a failed join", "", 0, "k", 2, false},
+                                           {"another size", "k", 3, "k", 3, false},
+                                           {"another property", "j", 2, "j", 2, false},
+                                           {"a creation unlike the failed join", "j", 2, "k", 2, false}}) {
+        NetTestBed loop;
+        NetTestBed::Client& late = c.joinKey.empty() ? loop.Connected() : loop.Joiner(c.joinKey, c.joinSize);
+        ASSERT_FALSE(late.net.InRoom()) << c.what;
+        NetTestBed::Client& first = loop.Creator("k", 2);
+        late.net.CreateRoom(c.createSize, Key(c.createKey), {"key"});
+        ASSERT_TRUE(loop.PumpUntil([&] { return late.net.InRoom(); })) << c.what;
+        EXPECT_EQ(late.net.RoomName() == first.net.RoomName(), c.joinsTheRoom) << c.what;
+        EXPECT_EQ(late.net.IsMasterClient(), !c.joinsTheRoom) << c.what;
+    }
+}
+
 TEST(ConnectionStateTest, StatesFollowTheWayIntoARoomAndOut) {
     NetTestBed loop;
     NetTestBed::Client& a = loop.AddClient();
@@ -119,6 +181,43 @@ TEST(ConnectionStateTest, StatesFollowTheWayIntoARoomAndOut) {
     EXPECT_EQ(states, (Events{"Disconnected", "ConnectingToServer", "ConnectedToMaster", "JoiningLobby", "JoinedLobby",
                               "JoiningRoom", "JoinedLobby", "CreatingRoom", "Joined", "Disconnecting",
                               "Disconnected"}));
+    EXPECT_EQ(a.Events("disconnected"), Events{"disconnected ClientDisconnect"});
+}
+
+TEST(DisconnectTest, WhatWasSentBeforeLeavingReachesTheRoom) {
+    NetTestBed loop;
+    NetTestBed::Client& a = loop.Creator("leaving", 2);
+    NetTestBed::Client& b = loop.Joiner("leaving", 2);
+    ASSERT_TRUE(loop.PumpUntil([&] { return a.net.PlayerCount() == 2; }));
+    int gun = a.net.Spawn("Gun", {}, {}, false);
+    a.net.Rpc(gun, "SyncScore", {gun, int32_t{7}}, false);
+    a.net.Rpc(gun, "SetEndGame", {gun}, false);
+    a.net.Disconnect();
+    ASSERT_TRUE(loop.PumpUntil([&] { return !b.Events("left").empty(); }));
+    ASSERT_TRUE(loop.PumpUntil([&] { return a.net.State() == ConnectionState::Disconnected; }));
+    EXPECT_EQ(b.Events("rpc"), (Events{fmt::format("rpc {} SyncScore {} 7", gun, gun),
+                                       fmt::format("rpc {} SetEndGame {}", gun, gun)}));
+    EXPECT_EQ(a.Events("disconnected"), Events{"disconnected ClientDisconnect"});
+}
+
+TEST(DisconnectTest, AServerThatTakesNothingMoreIsLeftAfterTheGracePeriod) {
+    NetTestBed loop;
+    NetTestBed::Client& a = loop.Creator("stuck", 2);
+    double now = server::SteadySeconds();
+    a.net.Service(now);
+    a.net.Rpc(0, "SetEndGame", {int32_t{0}}, false);
+    a.net.Disconnect();
+    // The server is no longer pumped: nothing it is sent is acknowledged.
+    struct Step {
+        double after;
+        ConnectionState state;
+    };
+    for (Step step : std::vector<Step>{{0.5, ConnectionState::Disconnecting},
+                                       {1.9, ConnectionState::Disconnecting},
+                                       {2.1, ConnectionState::Disconnected}}) {
+        a.net.Service(now + step.after);
+        EXPECT_EQ(a.net.State(), step.state) << step.after << " s after the disconnect";
+    }
     EXPECT_EQ(a.Events("disconnected"), Events{"disconnected ClientDisconnect"});
 }
 

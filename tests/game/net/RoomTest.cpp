@@ -87,6 +87,19 @@ TEST_F(RoomFixture, GamesThatJoinAtOnceStillTakeOneSlotEachAlikeEverywhere) {
     for (Client* c : all) EXPECT_EQ(c->Slots(), first);
 }
 
+// Games that enter in the same frame all find no room and all create one; they still meet.
+TEST_F(RoomFixture, GamesThatSearchInTheSameFrameMeetInOneRoom) {
+    std::vector<Client*> all;
+    for (const char* name : {"Ann", "Bob", "Cid", "Dan", "Eve", "Fay"}) all.push_back(&Enter(name, GameType::Shoot, 6));
+    ASSERT_TRUE(AllReach(all, Status::Start));
+    int masters = 0;
+    for (Client* c : all) {
+        EXPECT_EQ(c->net().RoomName(), all[0]->net().RoomName());
+        masters += c->net().IsMasterClient();
+    }
+    EXPECT_EQ(masters, 1);
+}
+
 TEST_F(RoomFixture, AHostileClientsSlotsNamesStreamsAndCallsAreRefusedAndTheMatchGoesOn) {
     Client& ann = Enter("Ann", GameType::Survival, 3);
     ASSERT_TRUE(AllReach({&ann}, Status::SearchingForPlayer));
