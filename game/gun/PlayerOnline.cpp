@@ -86,6 +86,8 @@ void Player::OnlineStart() {
         SetLayerRecursively(&gameObject(), layer);
     }
     if (Survival()) SyncHP_RPC(hp);
+    // The hit points stand at the screen's corner: only this player's own, and only in survival.
+    SetActiveAt(transform(), "Canvas/Heart", Survival() && isMainPlayer);
     if (Shooting()) {
         SetActiveAt(transform(), "Canvas/You", isMainPlayer);
         SetActiveAt(transform(), "Canvas/Opponent", !isMainPlayer);
