@@ -125,7 +125,8 @@ void AddGamePrinters(ScriptRunner& runner) {
             << "gun distance: " << p.distance << std::endl
             << "gun hp: " << p.hp << std::endl
             << "gun bullets: " << p.bullets << std::endl
-            << "gun coins: " << p.coin << std::endl;
+            << "gun coins: " << p.coin << std::endl
+            << "gun place: " << p.positionGoal << std::endl;
     });
     runner.AddPrinter("game", [](App& app, std::ostream& out) {
         app.MakeCurrent();

@@ -1,10 +1,13 @@
 // Online rooms through the real executables: a vornhelm-server on a free port and one headless
 // vornhelm per player, each with its own profile and a script that enters online play from the
 // menu; and two players who meet on the server that the first of them embeds.
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -12,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/RoomServer.h"
 #include "tests/e2e/Run.h"
-#include "tests/e2e/Server.h"
 
 namespace vh::e2e {
 namespace {

@@ -16,7 +16,7 @@
 #include <stb_image.h>
 
 #include "Run.h"
-#include "Server.h"
+#include "RoomServer.h"
 
 using namespace vh::e2e;
 

@@ -1,5 +1,5 @@
 #pragma once
-// The real room server for end-to-end runs: vornhelm-server on a free port, stopped at the end.
+// vornhelm-server on a free port for the online end-to-end tests, stopped at the end.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,22 +8,28 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace vh::e2e {
 
-// vornhelm-server on a free port, stopped at the end.
 class Server {
 public:
-    Server() {
+    // `extra`: further options, such as a larger --max-per-address for many local clients.
+    explicit Server(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {VH_SERVER_BIN, "--port", "0", "--status-interval", "0"};
+        args.insert(args.end(), extra.begin(), extra.end());
         int fds[2];
         EXPECT_EQ(pipe(fds), 0);
         pid = fork();
         if (pid == 0) {
             dup2(fds[1], STDOUT_FILENO);
             close(fds[0]);
-            execl(VH_SERVER_BIN, VH_SERVER_BIN, "--port", "0", "--status-interval", "0", nullptr);
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(VH_SERVER_BIN, argv.data());
             _exit(127);
         }
         close(fds[1]);
@@ -34,6 +40,9 @@ public:
         waitpid(pid, nullptr, 0);
         close(output);
     }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
     // "127.0.0.1:PORT" once the server says where it listens; the bound keeps a broken server
     // from hanging the test.
     std::optional<std::string> Address() {
