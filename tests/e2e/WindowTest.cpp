@@ -16,6 +16,7 @@
 #include <stb_image.h>
 
 #include "Run.h"
+#include "RoomServer.h"
 
 using namespace vh::e2e;
 
@@ -215,26 +216,30 @@ TEST(Window, FramesAndScreenshotWriteTheLastFrameDrawn) {
     EXPECT_EQ(p.height, 720);
 }
 
-// A race of two online, seen in the window of the first player (whose game embeds the room
-// server) while the second plays headless: once the match is under way the world is as bright
+// A race of two online on the room server, seen in the window of the first player while the
+// second plays headless: once the match is under way the world is as bright
 // as the same race offline, with nothing of the waiting screen left over it.
 TEST(Window, AnOnlineRaceIsLitLikeTheOfflineOne) {
+    Server server;
+    std::optional<std::string> address = server.Address();
+    ASSERT_TRUE(address);
     TempDir dir;
     const std::string online = dir.File("online.png"), offline = dir.File("offline.png");
+    const std::string join = "--bot --server " + *address + " --profile ";
     auto enter = [](const std::string& name, const std::string& then) {
         return "set store string FirstPlayername OK\nset store string NamePlayer " + name +
                "\nset store int TypeGame 1\nuntil-scene Menu 20\nseconds 1.2\nclick PanelModeGames\n"
-               "click EnterGameplayOnline2\nuntil-scene Gameplay2Multiplayer 20\nuntil-game Playing 90\nseconds 3\n" +
+               "click EnterGameplayOnline2\nuntil-scene Gameplay2Multiplayer 20\nuntil-game Playing 90\nframes 10\n" +
                then + "quit\n";
     };
     Result first, second;
     std::thread windowed([&] {
-        first = RunVornhelmWindowed("--bot --profile " + dir.File("a.db"), enter("Ann", "screenshot " + online + "\n"), dir);
+        first = RunVornhelmWindowed(join + dir.File("a.db"), enter("Ann", "screenshot " + online + "\n"), dir);
     });
     // Asking for a room a moment later, the second player joins the first one's.
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     TempDir other;
-    second = RunVornhelm("--bot --profile " + other.File("b.db"), enter("Bob", ""), other);
+    second = RunVornhelm(join + other.File("b.db"), enter("Bob", ""), other);
     windowed.join();
     ASSERT_EQ(first.status, 0) << first.out;
     ASSERT_EQ(second.status, 0) << second.out;
