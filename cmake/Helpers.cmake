@@ -6,22 +6,14 @@ function(vh_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# vh_test(name SOURCES ... DEPS ... [TIMEOUT s] [LOCKED filter LOCK resource]): a GoogleTest
-# executable whose cases ctest discovers; each case may take TIMEOUT seconds (300 unless given).
-# The cases matching the GoogleTest filter LOCKED hold the ctest resource LOCK, so that no two
-# cases sharing one machine-wide resource (the embedded room server's port) run at once.
+# vh_test(name SOURCES ... DEPS ... [TIMEOUT s]): a GoogleTest executable whose cases ctest
+# discovers; each case may take TIMEOUT seconds (300 unless given).
 function(vh_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT;LOCKED;LOCK" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
-  if(ARG_LOCKED)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ARG_LOCKED}" PROPERTIES TIMEOUT ${ARG_TIMEOUT})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_LOCKED}"
-                         PROPERTIES TIMEOUT ${ARG_TIMEOUT} RESOURCE_LOCK ${ARG_LOCK})
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
-  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
