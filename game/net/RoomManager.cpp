@@ -79,6 +79,15 @@ Routine RoomManager::JoinedRoom() {
     onceTime = true;
 }
 
+void RoomManager::SpawnGoal(const std::string& goalTemplate, Quaternion rotation,
+                            const std::function<Vector3(Vector3, Vector3, float)>& place) {
+    Ref<GameObject> goal = app().PeekTemplate(goalTemplate);
+    if (!goal || startPositionPlayer.empty()) return;
+    float distance = GameManager::Instance() ? GameManager::Instance()->roadDistance : 0;
+    app().Service<NetService>().Spawn(goalTemplate, place(goal->transform().position(), startPositionPlayer[0], distance),
+                                      rotation, true);
+}
+
 void RoomManager::SetActivePositionPlayer_RPC() {
     if (netView) SendRpc(*netView, "SetActivePositionPlayer", RpcTarget::AllKept);
 }

@@ -4,6 +4,7 @@
 // announces slot and name to the room (kept for later joiners). While the match controller waits
 // for players it counts the filled slots; when they reach the room size it starts the match and
 // compacts the list of players to the room's guns in slot order.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,12 @@ public:
     void Start() override;
     void Update() override;
     void OnJoinedRoom() override;
+
+    // On the master client: spawns the goal template as a room object at the pose that `place`
+    // gives from the template's own position, slot 0's start position and the match's road
+    // distance. Nothing before the start positions are known.
+    void SpawnGoal(const std::string& goalTemplate, Quaternion rotation,
+                   const std::function<Vector3(Vector3 stored, Vector3 start, float distance)>& place);
 
     // Sends "SetActivePositionPlayer" to all, kept.
     void SetActivePositionPlayer_RPC();

@@ -85,14 +85,10 @@ void SpawnBullet::SpawnGroup(int index, Vector3 position) {
 
 void SpawnBullet::OnJoinedRoom() {
     if (!IsOnlineScene(scene().name()) || !IsMasterClient(app())) return;
-    auto& room = RoomManager::Instance();
-    auto goal = app().PeekTemplate(goalObject);
-    if (goal && room && !room->startPositionPlayer.empty()) {
-        Vector3 stored = goal->transform().position();
-        float roadDistance = GameManager::Instance() ? GameManager::Instance()->roadDistance : 0;
-        app().Service<NetService>().Spawn(goalObject, {stored.x, room->startPositionPlayer[0].y + roadDistance - 2, stored.z},
-                                    Quaternion::Euler(0, -90, 90), true);
-    }
+    if (auto& room = RoomManager::Instance())
+        room->SpawnGoal(goalObject, Quaternion::Euler(0, -90, 90), [](Vector3 stored, Vector3 start, float distance) {
+            return Vector3{stored.x, start.y + distance - 2, stored.z};
+        });
     SpawnGroupOnline(app().random.Range(3, 5), {kFirstX, firstPosition.y, 0});
     lastPosition = firstPosition;
     for (int i = 1; i < kOnlineGroups; ++i) {

@@ -51,14 +51,10 @@ void SpawnRoad::Update() {
 
 void SpawnRoad::OnJoinedRoom() {
     if (!IsOnlineScene(scene().name()) || !IsMasterClient(app())) return;
-    auto& room = RoomManager::Instance();
-    auto goal = app().PeekTemplate(goalObject);
-    if (goal && room && !room->startPositionPlayer.empty()) {
-        Vector3 stored = goal->transform().position();
-        float roadDistance = GameManager::Instance() ? GameManager::Instance()->roadDistance : 0;
-        app().Service<NetService>().Spawn(goalObject, {stored.x, stored.y, room->startPositionPlayer[0].z - roadDistance - 2},
-                                    Quaternion::Identity(), true);
-    }
+    if (auto& room = RoomManager::Instance())
+        room->SpawnGoal(goalObject, Quaternion::Identity(), [](Vector3 stored, Vector3 start, float distance) {
+            return Vector3{stored.x, stored.y, start.z - distance - 2};
+        });
     LayFirstPiece();
     for (int i = 1; i < kOnlinePieces; ++i) LayPiece(i <= 3 ? 2 : 5);
 }
