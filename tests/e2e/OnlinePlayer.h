@@ -23,8 +23,9 @@
 namespace vh::test {
 
 struct OnlinePlayer {
-    // Player `number` (1, 2, ...) entering the online scene of `type` with a room of `size`.
-    OnlinePlayer(GameType type, int size, uint16_t serverPort, int number) {
+    // Player `number` (1, 2, ...) entering the online scene of `type` with a room of `size`; its
+    // client gives up on a silent server after `timeoutMs`.
+    OnlinePlayer(GameType type, int size, uint16_t serverPort, int number, int timeoutMs = NetSettings{}.timeoutMs) {
         AppOptions options;
         options.seed = static_cast<uint64_t>(number);
         app = std::make_unique<App>(options);
@@ -39,6 +40,7 @@ struct OnlinePlayer {
         RegisterContent(*app);
         NetSettings net;
         net.servers = {{"127.0.0.1", serverPort}};
+        net.timeoutMs = timeoutMs;
         app->Service<NetService>().Configure(net);
         ProfileStore& store = app->store();
         store.SetInt(Keys::TypeGame, ToInt(type));
@@ -76,6 +78,23 @@ struct OnlinePlayer {
         GameObject* o = app->activeScene()->Find(name);
         Text* t = o ? o->GetComponent<Text>() : nullptr;
         return t ? t->text : "<absent>";
+    }
+
+    // True when the object `name` is active.
+    bool Shows(const std::string& name) { return app->activeScene()->Find(name) != nullptr; }
+    // Clicks the active button `name` below the active object `under` within a frame, as a tap
+    // does (a scene load it asks for takes effect after the frame); false when there is none.
+    bool Click(const std::string& under, const std::string& name) {
+        GameObject* root = app->activeScene()->Find(under);
+        if (!root) return false;
+        for (Button* b : root->GetComponentsInChildren<Button>()) {
+            if (b->gameObject().name != name) continue;
+            app->inFrame = true;
+            bool clicked = b->Click();
+            app->inFrame = false;
+            return clicked;
+        }
+        return false;
     }
 
     std::unique_ptr<App> app;

@@ -1,0 +1,50 @@
+#include "game/net/DisconnectNotice.h"
+
+#include <string>
+
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "game/foundation/DisplayText.h"
+#include "game/match/GameManager.h"
+
+namespace vh {
+
+using protocol::DisconnectCause;
+
+std::string_view DisconnectNotice::Explain(DisconnectCause cause) {
+    switch (cause) {
+        case DisconnectCause::None:
+        case DisconnectCause::ClientDisconnect: return "";
+        case DisconnectCause::ServerUnreachable: return "The game server did not answer.\nCheck your connection and try again.";
+        case DisconnectCause::InvalidEndpoint: return "The game server's address could not be found.";
+        case DisconnectCause::ProtocolMismatch:
+            return "The game server runs another version of the game.\nUpdate the game to play online.";
+        case DisconnectCause::ServerShutdown: return "The game server was shut down.\nTry again in a moment.";
+        case DisconnectCause::ConnectionLost: return "The game server stopped answering.\nTry again in a moment.";
+        case DisconnectCause::KickedMalformed: return "The game server closed the connection:\nit received damaged data.";
+        case DisconnectCause::KickedFlooding:
+            return "The game server closed the connection:\nthis device sent more than it allows.";
+        case DisconnectCause::KickedSlow:
+            return "The game server closed the connection:\nthe connection was too slow to keep up.";
+        case DisconnectCause::HandshakeTimeout:
+            return "The game server closed the connection:\nthis device did not answer in time.";
+    }
+    return "The connection to the game server ended.";
+}
+
+void DisconnectNotice::OnDisconnected(DisconnectCause cause) { Show("CONNECTION LOST", cause); }
+
+void DisconnectNotice::OnFailedToConnect(DisconnectCause cause) { Show("NO CONNECTION", cause); }
+
+void DisconnectNotice::Show(std::string_view title, DisconnectCause cause) {
+    std::string_view why = Explain(cause);
+    if (why.empty() || !panel) return;
+    auto& manager = GameManager::Instance();
+    if (manager && manager->statusGame == GameManager::StatusGame::End) return;
+    app().log.Info(std::string("[net] the player is told: ") + std::string(why));
+    SetText(titleText, std::string(title));
+    SetText(causeText, std::string(why));
+    panel->SetActive(true);
+}
+
+}  // namespace vh
