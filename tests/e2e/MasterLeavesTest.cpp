@@ -21,15 +21,6 @@ constexpr int kRoomSize = 4;
 
 class MasterLeaves : public ::testing::TestWithParam<GameType> {
 protected:
-    // The Apps step their frames far faster than the wall clock, so their per-second traffic is
-    // many times a real client's: the server's rate bounds are lifted for them.
-    static server::ServerSettings FastClients() {
-        server::ServerSettings settings = server::ServerSettings{}.ForLoopback();
-        settings.maxMessagesPerSecond = 1000000;
-        settings.maxBytesPerSecond = 1 << 30;
-        return settings;
-    }
-
     // The players enter one after another, each finding the room the first one made.
     void FillRoom(GameType type) {
         for (int i = 1; i <= kRoomSize; ++i) {
@@ -76,7 +67,7 @@ protected:
         return out;
     }
 
-    NetTestBed bed{FastClients()};
+    NetTestBed bed{ServerForFastApps()};
     std::deque<OnlinePlayer> players;  // stable: the pumps hold on to their player
 };
 

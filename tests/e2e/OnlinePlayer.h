@@ -19,8 +19,18 @@
 #include "game/gun/Player.h"
 #include "game/match/GameManager.h"
 #include "game/net/RoomManager.h"
+#include "server/ServerSettings.h"
 
 namespace vh::test {
+
+// A loopback server for Apps that step their frames far faster than the wall clock, so that their
+// per-second traffic is many times a real client's: its rate bounds are lifted.
+inline server::ServerSettings ServerForFastApps() {
+    server::ServerSettings settings = server::ServerSettings{}.ForLoopback();
+    settings.maxMessagesPerSecond = 1000000;
+    settings.maxBytesPerSecond = 1 << 30;
+    return settings;
+}
 
 struct OnlinePlayer {
     // Player `number` (1, 2, ...) entering the online scene of `type` with a room of `size`; its

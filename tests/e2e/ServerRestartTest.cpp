@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/net/DisconnectNotice.h"
+#include "game/net/ConnectionNotice.h"
 #include "tests/e2e/OnlinePlayer.h"
 #include "tests/e2e/RoomServer.h"
 
@@ -53,9 +53,9 @@ protected:
     }
     // The player reads the notice: its title and the cause in words.
     static void ExpectTold(OnlinePlayer& p, const std::string& title, DisconnectCause cause) {
-        EXPECT_TRUE(p.Shows("DisconnectPanel"));
-        EXPECT_EQ(p.TextOf("disconnectTitleText"), title);
-        EXPECT_EQ(p.TextOf("disconnectCauseText"), std::string(DisconnectNotice::Explain(cause)));
+        EXPECT_TRUE(p.Shows("NoticePanel"));
+        EXPECT_EQ(p.TextOf("noticeTitleText"), title);
+        EXPECT_EQ(p.TextOf("noticeCauseText"), std::string(ConnectionNotice::Explain(cause)));
         EXPECT_EQ(p.Net().Cause(), cause);
     }
 
@@ -72,31 +72,31 @@ TEST_P(ServerRestart, PlayersAreToldWhyAndFindAMatchOnTheRestartedServer) {
     OnlinePlayer& second = Enter(2);
     ASSERT_TRUE(PlayUntil([&] { return first.State() >= GameManager::StatusGame::Start && second.State() >= GameManager::StatusGame::Start; }))
         << "the room never filled";
-    EXPECT_FALSE(first.Shows("DisconnectPanel"));
+    EXPECT_FALSE(first.Shows("NoticePanel"));
 
     server->Stop(c.signal);
-    ASSERT_TRUE(PlayUntil([&] { return first.Shows("DisconnectPanel") && second.Shows("DisconnectPanel"); }))
+    ASSERT_TRUE(PlayUntil([&] { return first.Shows("NoticePanel") && second.Shows("NoticePanel"); }))
         << "the players were not told";
     ExpectTold(first, "CONNECTION LOST", c.cause);
     ExpectTold(second, "CONNECTION LOST", c.cause);
 
     // Who comes while the server is down learns that it did not answer.
     OnlinePlayer& third = Enter(3);
-    ASSERT_TRUE(PlayUntil([&] { return third.Shows("DisconnectPanel"); }));
+    ASSERT_TRUE(PlayUntil([&] { return third.Shows("NoticePanel"); }));
     ExpectTold(third, "NO CONNECTION", DisconnectCause::ServerUnreachable);
 
     // The server is back on its port: a new search of the first two meets in a room, and the
     // third waits in one of its own.
     StartServer(port);
-    ASSERT_TRUE(first.Click("DisconnectPanel", "RestartGame"));
+    ASSERT_TRUE(first.Click("NoticePanel", "RestartGame"));
     ASSERT_TRUE(PlayUntil([&] { return first.State() >= GameManager::StatusGame::SearchingForPlayer; }));
-    ASSERT_TRUE(second.Click("DisconnectPanel", "RestartGame"));
+    ASSERT_TRUE(second.Click("NoticePanel", "RestartGame"));
     ASSERT_TRUE(PlayUntil([&] { return first.State() >= GameManager::StatusGame::Start && second.State() >= GameManager::StatusGame::Start; }))
         << "no match on the restarted server";
     EXPECT_EQ(first.Net().RoomName(), second.Net().RoomName());
-    ASSERT_TRUE(third.Click("DisconnectPanel", "RestartGame"));
+    ASSERT_TRUE(third.Click("NoticePanel", "RestartGame"));
     ASSERT_TRUE(PlayUntil([&] { return third.State() == GameManager::StatusGame::SearchingForPlayer; }));
-    for (OnlinePlayer& p : players) EXPECT_FALSE(p.Shows("DisconnectPanel"));
+    for (OnlinePlayer& p : players) EXPECT_FALSE(p.Shows("NoticePanel"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Online, ServerRestart,

@@ -1,4 +1,4 @@
-#include "game/net/DisconnectNotice.h"
+#include "game/net/ConnectionNotice.h"
 
 #include <string>
 
@@ -10,8 +10,9 @@
 namespace vh {
 
 using protocol::DisconnectCause;
+using protocol::RoomError;
 
-std::string_view DisconnectNotice::Explain(DisconnectCause cause) {
+std::string_view ConnectionNotice::Explain(DisconnectCause cause) {
     switch (cause) {
         case DisconnectCause::None:
         case DisconnectCause::ClientDisconnect: return "";
@@ -32,12 +33,22 @@ std::string_view DisconnectNotice::Explain(DisconnectCause cause) {
     return "The connection to the game server ended.";
 }
 
-void DisconnectNotice::OnDisconnected(DisconnectCause cause) { Show("CONNECTION LOST", cause); }
+std::string_view ConnectionNotice::Explain(RoomError error) {
+    switch (error) {
+        case RoomError::ServerFull: return "The game server is full.\nTry again in a moment.";
+        case RoomError::RoomLimitReached: return "The game server has no room left for a new match.\nTry again in a moment.";
+        case RoomError::NotConnected: return "The connection to the game server ended.";
+        default: return "The game server could not open a room for this match.";
+    }
+}
 
-void DisconnectNotice::OnFailedToConnect(DisconnectCause cause) { Show("NO CONNECTION", cause); }
+void ConnectionNotice::OnDisconnected(DisconnectCause cause) { Show("CONNECTION LOST", Explain(cause)); }
 
-void DisconnectNotice::Show(std::string_view title, DisconnectCause cause) {
-    std::string_view why = Explain(cause);
+void ConnectionNotice::OnFailedToConnect(DisconnectCause cause) { Show("NO CONNECTION", Explain(cause)); }
+
+void ConnectionNotice::OnCreateRoomFailed(RoomError error) { Show("NO ROOM", Explain(error)); }
+
+void ConnectionNotice::Show(std::string_view title, std::string_view why) {
     if (why.empty() || !panel) return;
     auto& manager = GameManager::Instance();
     if (manager && manager->statusGame == GameManager::StatusGame::End) return;
