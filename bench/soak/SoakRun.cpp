@@ -213,7 +213,11 @@ private:
         p.vanish = Uniform(0, 1) < options.vanishShare;
         p.leaveEarly = !p.vanish && Uniform(0, 1) < options.earlyLeaveShare;
         NetClient& net = *p.net;
-        std::string key = MatchingKey();
+        // The game type picks the version (each online scene has its own) and the matching key;
+        // one client in ten asks for a key nobody else has and waits alone in its room.
+        int typeGame = std::uniform_int_distribution<int>(0, 3)(random);
+        std::string key = Uniform(0, 1) < 0.1 ? fmt::format("SoakAlone{}", ++loners)
+                                              : fmt::format("VornhelmTypeGame{}SizeRoom{}", typeGame, options.roomSize);
         protocol::Properties properties{{key, Value{key}}};
         MatchmakingMode mode = Uniform(0, 1) < 0.5 ? MatchmakingMode::Serial : MatchmakingMode::Fill;
         net.onLog = [](std::string_view) {};
@@ -245,14 +249,9 @@ private:
             p.finished = true;
         };
         net.onDisconnected = [&p](DisconnectCause) { p.finished = true; };
-        net.Connect("1.6");
+        net.Connect(fmt::format("1.{}", 6 + typeGame));
         p.phase = Player::Phase::Connecting;
         (void)now;
-    }
-
-    std::string MatchingKey() {
-        int typeGame = std::uniform_int_distribution<int>(0, 3)(random);
-        return fmt::format("VornhelmTypeGame{}SizeRoom{}", typeGame, options.roomSize);
     }
 
     void Play(Player& p, double now) {
@@ -334,6 +333,7 @@ private:
     ServerProcess server;
     int port = 0;
     double start = 0;
+    long loners = 0;
     std::vector<Player> players;
     SoakResult result;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // A long run of the room server with clients joining and leaving all the time: vornhelm-server
 // runs as a process of its own, and this process plays its clients (the real client library).
-// Each client connects, finds or creates a room of one of the game's matching keys, spawns an
+// Each client connects with the version of one of the online scenes, finds or creates a room of
+// that game type's matching key (one in ten asks for a key of its own and stays alone), spawns an
 // object, keeps a call for later joiners, sends calls and state streams for a while, replaces its
 // object once, and leaves: most say goodbye, some vanish without one (they fall silent until the
 // server's timeout has dropped them), a few leave before they reach a room. The server's resident

@@ -12,33 +12,30 @@ namespace vh {
 using protocol::DisconnectCause;
 using protocol::RoomError;
 
+// Each line fits the notice's width; the lines are the notice's own.
 std::string_view ConnectionNotice::Explain(DisconnectCause cause) {
     switch (cause) {
         case DisconnectCause::None:
         case DisconnectCause::ClientDisconnect: return "";
         case DisconnectCause::ServerUnreachable: return "The game server did not answer.\nCheck your connection and try again.";
-        case DisconnectCause::InvalidEndpoint: return "The game server's address could not be found.";
-        case DisconnectCause::ProtocolMismatch:
-            return "The game server runs another version of the game.\nUpdate the game to play online.";
+        case DisconnectCause::InvalidEndpoint: return "The game server's address is unknown.";
+        case DisconnectCause::ProtocolMismatch: return "The game server runs another version.\nUpdate the game to play online.";
         case DisconnectCause::ServerShutdown: return "The game server was shut down.\nTry again in a moment.";
         case DisconnectCause::ConnectionLost: return "The game server stopped answering.\nTry again in a moment.";
         case DisconnectCause::KickedMalformed: return "The game server closed the connection:\nit received damaged data.";
-        case DisconnectCause::KickedFlooding:
-            return "The game server closed the connection:\nthis device sent more than it allows.";
-        case DisconnectCause::KickedSlow:
-            return "The game server closed the connection:\nthe connection was too slow to keep up.";
-        case DisconnectCause::HandshakeTimeout:
-            return "The game server closed the connection:\nthis device did not answer in time.";
+        case DisconnectCause::KickedFlooding: return "The game server closed the connection:\nthis device sent more than it allows.";
+        case DisconnectCause::KickedSlow: return "The game server closed the connection:\nthis connection was too slow.";
+        case DisconnectCause::HandshakeTimeout: return "The game server closed the connection:\nthis device did not answer in time.";
     }
-    return "The connection to the game server ended.";
+    return "The connection to the server ended.";
 }
 
 std::string_view ConnectionNotice::Explain(RoomError error) {
     switch (error) {
         case RoomError::ServerFull: return "The game server is full.\nTry again in a moment.";
-        case RoomError::RoomLimitReached: return "The game server has no room left for a new match.\nTry again in a moment.";
-        case RoomError::NotConnected: return "The connection to the game server ended.";
-        default: return "The game server could not open a room for this match.";
+        case RoomError::RoomLimitReached: return "The game server has no room left.\nTry again in a moment.";
+        case RoomError::NotConnected: return "The connection to the server ended.";
+        default: return "The game server could not open a room.";
     }
 }
 
