@@ -173,6 +173,10 @@ TEST_F(VanishingClients, TheOthersRoomsGoOnAndTheVanishedAreRemovedWithAllTheyHe
     waitpid(child, nullptr, 0);
     child = -1;
 
+    // Silence is not a goodbye: for a while they still hold their places.
+    bed.Settle(50);
+    EXPECT_EQ(bed.Server().Logic().PlayerCount(), playersBefore) << "dropped before the peer timeout";
+
     const size_t survivors = playersBefore - kStoppedRooms - kKilledRooms;
     ASSERT_TRUE(bed.PumpUntil([&] { return bed.Server().Logic().PlayerCount() == survivors; }, 40000))
         << bed.Server().Logic().PlayerCount() << " players left, " << survivors << " expected";
