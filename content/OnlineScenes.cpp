@@ -194,8 +194,8 @@ void BuildOnlineEndPanel(Scene& scene, GameObject& canvas, GameManager& m) {
 }
 
 // Shown when online play cannot go on (the connection to the room server ended or was never made,
-// or the server opened no room): what happened, why, and the ways on (a new search, or the menu). On a canvas of its own above every other, the match's
-// texts and the gun labels included.
+// or the server opened no room): what happened, why, and the ways on (a new search, or the menu).
+// On a canvas of its own above every other, the match's texts and the gun labels included.
 void BuildNoticePanel(Scene& scene, GameManager& m) {
     GameManager* g = &m;
     GameObject& canvas = MakeCanvas(scene, "NoticeCanvas", 1);

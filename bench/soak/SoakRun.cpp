@@ -39,10 +39,9 @@ long NumberAfter(const std::string& text, std::string_view label) {
 class ServerProcess {
 public:
     ServerProcess(const SoakOptions& options) {
-        std::vector<std::string> args = {options.serverBinary,     "--bind",          "127.0.0.1",
-                                         "--port",                 "0",               "--status-interval",
-                                         "1",                      "--max-per-address", "4095",
-                                         "--timeout-ms",           std::to_string(options.serverTimeoutMs)};
+        std::vector<std::string> args = {options.serverBinary, "--bind", "127.0.0.1", "--port", "0",
+                                         "--status-interval", "1", "--max-per-address", "4095",
+                                         "--timeout-ms", std::to_string(options.serverTimeoutMs)};
         int fds[2];
         if (pipe(fds) != 0) return;
         pid = fork();
@@ -53,7 +52,8 @@ public:
             // A sanitized server holds freed memory in a quarantine of up to 256 MB, on purpose:
             // without it the memory measured is the server's own.
             const char* asan = getenv("ASAN_OPTIONS");
-            std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "quarantine_size_mb=0";
+            std::string asanOptions =
+                std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "quarantine_size_mb=0";
             setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
@@ -149,7 +149,8 @@ struct Player {
 
 class Soak {
 public:
-    Soak(const SoakOptions& options, std::ostream& out) : options(options), out(out), random(options.seed), server(options) {}
+    Soak(const SoakOptions& options, std::ostream& out)
+        : options(options), out(out), random(options.seed), server(options) {}
 
     SoakResult Run() {
         port = server.WaitForPort(20);
@@ -263,7 +264,8 @@ private:
                 p.replaced = true;
             }
             p.object = net.Spawn("Gameplay2/Gameplay2Player1", {0, 1, 2}, {0, 0, 0, 1}, false);
-            net.Rpc(p.object, "SetIDStartPositionAndSkin", {int32_t{net.ActorNumber()}, Value{std::string("Soak")}}, true);
+            net.Rpc(p.object, "SetIDStartPositionAndSkin", {int32_t{net.ActorNumber()}, Value{std::string("Soak")}},
+                    true);
         }
         // The room's creator lays a room object with a kept call, as a master lays the course.
         if (p.roomObject == 0 && net.IsMasterClient() && net.PlayerCount() == 1) {
@@ -314,7 +316,9 @@ private:
             if (p.net && p.phase != Player::Phase::Vanished) p.net->Disconnect();
         double until = server::SteadySeconds() + options.serverTimeoutMs / 1000.0 * 3 + 10;
         long linesAtStart = server.statusLines;
-        auto noPeers = [&] { return NumberAfter(server.status, "players ") == 0 && NumberAfter(server.status, "peers ") == 0; };
+        auto noPeers = [&] {
+            return NumberAfter(server.status, "players ") == 0 && NumberAfter(server.status, "peers ") == 0;
+        };
         while (server::SteadySeconds() < until) {
             double now = server::SteadySeconds();
             for (Player& p : players)

@@ -12,20 +12,26 @@ namespace vh {
 using protocol::DisconnectCause;
 using protocol::RoomError;
 
-// Each line fits the notice's width; the lines are the notice's own.
+// One sentence a line, each short enough for the notice's card.
 std::string_view ConnectionNotice::Explain(DisconnectCause cause) {
     switch (cause) {
         case DisconnectCause::None:
         case DisconnectCause::ClientDisconnect: return "";
-        case DisconnectCause::ServerUnreachable: return "The game server did not answer.\nCheck your connection and try again.";
+        case DisconnectCause::ServerUnreachable:
+            return "The game server did not answer.\nCheck your connection and try again.";
         case DisconnectCause::InvalidEndpoint: return "The game server's address is unknown.";
-        case DisconnectCause::ProtocolMismatch: return "The game server runs another version.\nUpdate the game to play online.";
+        case DisconnectCause::ProtocolMismatch:
+            return "The game server runs another version.\nUpdate the game to play online.";
         case DisconnectCause::ServerShutdown: return "The game server was shut down.\nTry again in a moment.";
         case DisconnectCause::ConnectionLost: return "The game server stopped answering.\nTry again in a moment.";
-        case DisconnectCause::KickedMalformed: return "The game server closed the connection:\nit received damaged data.";
-        case DisconnectCause::KickedFlooding: return "The game server closed the connection:\nthis device sent more than it allows.";
-        case DisconnectCause::KickedSlow: return "The game server closed the connection:\nthis connection was too slow.";
-        case DisconnectCause::HandshakeTimeout: return "The game server closed the connection:\nthis device did not answer in time.";
+        case DisconnectCause::KickedMalformed:
+            return "The game server closed the connection:\nit received damaged data.";
+        case DisconnectCause::KickedFlooding:
+            return "The game server closed the connection:\nthis device sent more than it allows.";
+        case DisconnectCause::KickedSlow:
+            return "The game server closed the connection:\nthis connection was too slow.";
+        case DisconnectCause::HandshakeTimeout:
+            return "The game server closed the connection:\nthis device did not answer in time.";
     }
     return "The connection to the server ended.";
 }

@@ -79,8 +79,8 @@ TEST_P(MasterLeaves, TheNextMasterCarriesTheMatchToItsEnd) {
     ASSERT_TRUE(master.Net().IsMasterClient());
     // Some play first: ten seconds of the survival clock, which runs on the master; a second of a race.
     if (type == GameType::Survival) {
-        bed.PumpUntil([&] { return master.Manager().timePlaying > 10 || master.State() == GameManager::StatusGame::End; },
-                      3000);
+        bed.PumpUntil(
+            [&] { return master.Manager().timePlaying > 10 || master.State() == GameManager::StatusGame::End; }, 3000);
     } else {
         bed.Settle(60);
     }
@@ -115,7 +115,8 @@ TEST_P(MasterLeaves, TheNextMasterCarriesTheMatchToItsEnd) {
         for (OnlinePlayer* p : left) EXPECT_GT(p->Manager().timePlaying, clockAtLeave) << "the clock went on, not over";
     }
 
-    ASSERT_TRUE(AllReach(GameManager::StatusGame::End, 30000)) << "the match never ended without its master\n" << Story();
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::End, 30000)) << "the match never ended without its master\n"
+                                                               << Story();
     bed.PumpUntil([&] { return false; }, 60);  // the end routine's 0.4 s
     std::vector<int> places;
     for (OnlinePlayer* p : left) {

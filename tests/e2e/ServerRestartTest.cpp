@@ -51,6 +51,9 @@ protected:
         }
         return done();
     }
+    static bool BothStarted(OnlinePlayer& a, OnlinePlayer& b) {
+        return a.State() >= GameManager::StatusGame::Start && b.State() >= GameManager::StatusGame::Start;
+    }
     // The player reads the notice: its title and the cause in words.
     static void ExpectTold(OnlinePlayer& p, const std::string& title, DisconnectCause cause) {
         EXPECT_TRUE(p.Shows("NoticePanel"));
@@ -70,8 +73,7 @@ TEST_P(ServerRestart, PlayersAreToldWhyAndFindAMatchOnTheRestartedServer) {
     OnlinePlayer& first = Enter(1);
     ASSERT_TRUE(PlayUntil([&] { return first.State() >= GameManager::StatusGame::SearchingForPlayer; }));
     OnlinePlayer& second = Enter(2);
-    ASSERT_TRUE(PlayUntil([&] { return first.State() >= GameManager::StatusGame::Start && second.State() >= GameManager::StatusGame::Start; }))
-        << "the room never filled";
+    ASSERT_TRUE(PlayUntil([&] { return BothStarted(first, second); })) << "the room never filled";
     EXPECT_FALSE(first.Shows("NoticePanel"));
 
     server->Stop(c.signal);
@@ -91,8 +93,7 @@ TEST_P(ServerRestart, PlayersAreToldWhyAndFindAMatchOnTheRestartedServer) {
     ASSERT_TRUE(first.Click("NoticePanel", "RestartGame"));
     ASSERT_TRUE(PlayUntil([&] { return first.State() >= GameManager::StatusGame::SearchingForPlayer; }));
     ASSERT_TRUE(second.Click("NoticePanel", "RestartGame"));
-    ASSERT_TRUE(PlayUntil([&] { return first.State() >= GameManager::StatusGame::Start && second.State() >= GameManager::StatusGame::Start; }))
-        << "no match on the restarted server";
+    ASSERT_TRUE(PlayUntil([&] { return BothStarted(first, second); })) << "no match on the restarted server";
     EXPECT_EQ(first.Net().RoomName(), second.Net().RoomName());
     ASSERT_TRUE(third.Click("NoticePanel", "RestartGame"));
     ASSERT_TRUE(PlayUntil([&] { return third.State() == GameManager::StatusGame::SearchingForPlayer; }));
