@@ -77,6 +77,10 @@ TEST_P(MasterLeaves, TheNextMasterCarriesTheMatchToItsEnd) {
     ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 20000)) << "the match never started";
     OnlinePlayer& master = players.front();
     ASSERT_TRUE(master.Net().IsMasterClient());
+    // The survival players hold their fire: nobody dies, so only the clock can end the match,
+    // first the master's and then the next master's.
+    if (type == GameType::Survival)
+        for (OnlinePlayer& p : players) p.bots->on = false;
     // Some play first: ten seconds of the survival clock, which runs on the master; a second of a race.
     if (type == GameType::Survival) {
         bed.PumpUntil(
@@ -107,10 +111,7 @@ TEST_P(MasterLeaves, TheNextMasterCarriesTheMatchToItsEnd) {
     if (type == GameType::Racing1) {
         EXPECT_GT(objectsBefore.front(), 0) << "the master laid the road as room objects";
     }
-    // The survivors stop shooting: nobody dies, and only the clock, now the new master's, can
-    // end the match.
     if (type == GameType::Survival) {
-        for (OnlinePlayer* p : left) p->bots->on = false;
         bed.Settle(30);
         for (OnlinePlayer* p : left) EXPECT_GT(p->Manager().timePlaying, clockAtLeave) << "the clock went on, not over";
     }
