@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     cli.add_option("--server-bin", options.serverBinary, "the vornhelm-server to run");
     cli.add_option("--seed", options.seed, "seed of the clients' choices");
     cli.add_option("--max-growth", maxGrowth, "largest growth of memory, in percent, that passes");
+    cli.footer("Ten minutes (the default): soak\nFor hours: soak --hours 6");
+    for (CLI::Option* option : cli.get_options()) option->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
     options.seconds = hours > 0 ? hours * 3600 : minutes * 60;
     if (options.referenceSeconds >= options.seconds) {
