@@ -26,6 +26,7 @@
 #include <functional>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -62,7 +63,9 @@ double ThreadCpuSeconds(std::thread& thread) {
 // to the other peers of the group.
 class BareRelay {
 public:
-    BareRelay() {
+    // `batched`: each pass runs as the room server's does (wait, then receive, forward and flush
+    // in one send batch); otherwise the transport's plain service loop with a flush per pass.
+    explicit BareRelay(bool batched) : batched(batched) {
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = 0;
@@ -77,7 +80,16 @@ public:
     void Run(const std::atomic<bool>& stop) {
         while (!stop) {
             ENetEvent event;
-            int result = enet_host_service(host, &event, 5);
+            std::optional<SendBatch> batch;
+            int result;
+            if (batched) {
+                enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+                enet_socket_wait(host->socket, &condition, 5);
+                batch.emplace(host);
+                result = enet_host_service(host, &event, 0);
+            } else {
+                result = enet_host_service(host, &event, 5);
+            }
             while (result > 0) {
                 size_t index = event.peer - host->peers;
                 if (event.type == ENET_EVENT_TYPE_CONNECT) {
@@ -99,6 +111,7 @@ public:
     uint16_t port = 0;
 
 private:
+    bool batched;
     ENetHost* host = nullptr;
     std::unordered_map<uint32_t, std::vector<ENetPeer*>> groups;  // by connect data
     std::vector<std::vector<ENetPeer*>*> groupOf;                  // by peer index
@@ -112,6 +125,11 @@ struct Load {
     double warmup = 0.7;  // seconds of traffic before measuring
     double seconds = 2.0; // per window
     int windows = 1;
+    // 0: each message leaves alone as soon as it is due. Otherwise each client sends the
+    // messages of a tick of this many microseconds together, as the client library does, and
+    // the load's passes run in send batches, so a client's acknowledgements ride along when its
+    // tick falls in the pass that owes them.
+    int clientTickMicros = 0;
 };
 
 // One measuring window.
@@ -121,6 +139,7 @@ struct Window {
     double medianMs = 0, p99Ms = 0;
     double relayCpuSeconds = 0, wallSeconds = 0;
     double datagramsPerSecond = 0, bytesPerSecond = 0;  // through the relay's transport, both ways
+    double sendCallsPerSecond = 0;                      // system calls that sent its datagrams
     double MessagesPerCpuSecond() const { return relayCpuSeconds > 0 ? delivered * wallSeconds / relayCpuSeconds : 0; }
     double Busy() const { return wallSeconds > 0 ? relayCpuSeconds / wallSeconds : 0; }
 };
@@ -193,11 +212,22 @@ public:
                     int spread = c.room * load.roomSize + c.slot;
                     c.nextStream = now + static_cast<int32_t>(spread * 7919 % streamEvery);
                     c.nextRpc = load.rpcHz > 0 ? now + static_cast<int32_t>(spread * 104729 % rpcEvery) : INT32_MAX;
+                    if (load.clientTickMicros > 0)
+                        c.nextTick = now + static_cast<int32_t>(spread * 7919 % load.clientTickMicros);
                 }
             }
             window = now >= measureFrom && now < measureTo ? (now - measureFrom) / windowMicros : -1;
             bool measuring = window >= 0 && window < load.windows;
             if (!measuring) window = -1;
+            bool ticks = load.clientTickMicros > 0;
+            std::optional<SendBatch> batch;
+            if (ticks) {
+                // Take in what came, then send, all in one batch (the wait stands outside it).
+                enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+                enet_socket_wait(host->socket, &condition, 1);
+                batch.emplace(host);
+                ReceiveAll(0);
+            }
             bool sent = false;
             if (!roomProtocol && !streaming) {
                 // Warm the paths through the bare relay every way, as the room server's handshake
@@ -213,6 +243,10 @@ public:
             }
             for (Client& c : clients) {
                 if (!streaming) break;
+                if (ticks) {
+                    if (now < c.nextTick) continue;
+                    c.nextTick = std::max(c.nextTick + load.clientTickMicros, now);
+                }
                 if (now >= c.nextStream) {
                     Send(c, StateStream{c.objectId, {Value{now}, WireVector3{1, 2, 3}, WireQuaternion{0, 0, 0, 1},
                                                       WireVector3{0, -1, 0}}},
@@ -229,13 +263,21 @@ public:
                     if (measuring) ++sentCount[window];
                 }
             }
-            if (sent) enet_host_flush(host);
-            ENetEvent event;
-            int result = enet_host_service(host, &event, sent ? 0 : 1);
-            while (result > 0) {
-                Handle(event);
-                result = enet_host_check_events(host, &event);
+            if (ticks) {
+                enet_host_flush(host);
+                continue;
             }
+            if (sent) enet_host_flush(host);
+            ReceiveAll(sent ? 0 : 1);
+        }
+    }
+
+    void ReceiveAll(enet_uint32 timeoutMs) {
+        ENetEvent event;
+        int result = enet_host_service(host, &event, timeoutMs);
+        while (result > 0) {
+            Handle(event);
+            result = enet_host_check_events(host, &event);
         }
     }
 
@@ -250,7 +292,7 @@ private:
         int room = 0;
         int slot = 0;  // 0: the room's creator
         int32_t objectId = 0;
-        int32_t nextStream = 0, nextRpc = 0;
+        int32_t nextStream = 0, nextRpc = 0, nextTick = 0;
         bool connected = false, inRoom = false, joining = false;
         bool ready = false;      // every other member's object (or greeting) has arrived
         uint32_t heard = 0;      // the slots whose object or greeting arrived
@@ -357,13 +399,17 @@ private:
     int32_t windowMicros = 1;
 };
 
+struct TransportSample {
+    double datagrams = 0, bytes = 0, sendCalls = 0;
+};
+
 // A relay under measure: where it serves and the thread it runs on.
 struct Target {
     uint16_t port = 0;
     std::thread* thread = nullptr;
     bool roomProtocol = false;
-    // Datagrams and bytes through the relay's transport so far, when it counts them.
-    std::function<std::pair<double, double>()> transport;
+    // Datagrams, bytes and send calls through the relay's transport so far, when it counts them.
+    std::function<TransportSample()> transport;
 };
 
 // Runs the load against every target at once, so that each window finds them under the same
@@ -411,11 +457,11 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
     to = start + load.windows * windowMicros;
     while (Micros() < start) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::vector<std::vector<double>> cpuAt(targets.size());
-    std::vector<std::vector<std::pair<double, double>>> transportAt(targets.size());
+    std::vector<std::vector<TransportSample>> transportAt(targets.size());
     auto sampleCpu = [&] {
         for (size_t t = 0; t < targets.size(); ++t) {
             cpuAt[t].push_back(ThreadCpuSeconds(*targets[t].thread));
-            transportAt[t].push_back(targets[t].transport ? targets[t].transport() : std::pair{0.0, 0.0});
+            transportAt[t].push_back(targets[t].transport ? targets[t].transport() : TransportSample{});
         }
     };
     sampleCpu();
@@ -442,8 +488,10 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
             window.delivered = received / load.seconds;
             window.sentPerSecond = sent * (load.roomSize - 1) / load.seconds;  // each to every other member
             window.relayCpuSeconds = cpuAt[t][w + 1] - cpuAt[t][w];
-            window.datagramsPerSecond = (transportAt[t][w + 1].first - transportAt[t][w].first) / load.seconds;
-            window.bytesPerSecond = (transportAt[t][w + 1].second - transportAt[t][w].second) / load.seconds;
+            const TransportSample &from = transportAt[t][w], &to = transportAt[t][w + 1];
+            window.datagramsPerSecond = (to.datagrams - from.datagrams) / load.seconds;
+            window.bytesPerSecond = (to.bytes - from.bytes) / load.seconds;
+            window.sendCallsPerSecond = (to.sendCalls - from.sendCalls) / load.seconds;
             window.medianMs = Percentile(all, 0.5);
             window.p99Ms = Percentile(all, 0.99);
             results[t].windows.push_back(window);
@@ -481,8 +529,9 @@ public:
     Target AsTarget() {
         return {host.Port(), &thread, true, [this] {
                     const auto& t = host.Transport();
-                    return std::pair{static_cast<double>(t.datagramsSent + t.datagramsReceived),
-                                     static_cast<double>(t.bytesSent + t.bytesReceived)};
+                    return TransportSample{static_cast<double>(t.datagramsSent + t.datagramsReceived),
+                                           static_cast<double>(t.bytesSent + t.bytesReceived),
+                                           static_cast<double>(t.sendCalls)};
                 }};
     }
 
@@ -494,8 +543,8 @@ private:
 
 class BareRelayThread {
 public:
-    BareRelayThread()
-        : thread([this] {
+    explicit BareRelayThread(bool batched)
+        : relay(batched), thread([this] {
               pthread_setname_np(pthread_self(), "bare-relay");  // for profilers
               relay.Run(stop);
           }) {}
@@ -517,7 +566,12 @@ Result RunRoomServer(const Load& load) {
 }
 
 Result RunBareRelay(const Load& load) {
-    BareRelayThread relay;
+    BareRelayThread relay(true);
+    return Measure({relay.AsTarget()}, load).front();
+}
+
+Result RunPlainBareRelay(const Load& load) {
+    BareRelayThread relay(false);
     return Measure({relay.AsTarget()}, load).front();
 }
 
@@ -559,8 +613,11 @@ double LogicBytesPerRoom(int rooms) {
     return static_cast<double>(after - before) / rooms;
 }
 
+// Every window held p99 under 5 ms with 99% of the deliveries made.
 bool Holds(const Result& r) {
-    return r.ready && r.First().p99Ms < 5.0 && r.First().delivered >= 0.99 * r.First().sentPerSecond;
+    return r.ready && !r.windows.empty() && std::all_of(r.windows.begin(), r.windows.end(), [](const Window& w) {
+               return w.p99Ms < 5.0 && w.delivered >= 0.99 * w.sentPerSecond;
+           });
 }
 
 std::vector<double> Each(const Result& r, double (*value)(const Window&)) {
@@ -580,19 +637,22 @@ void PrintSpread(const char* what, Spread s, const char* unit) {
     std::printf("  %-34s min %10.3f  median %10.3f  max %10.3f %s\n", what, s.min, s.median, s.max, unit);
 }
 
-// Both relays under the same load at the same time; false when a side's rooms did not all form.
-bool RunBoth(const Load& load, Result& bare, Result& room) {
-    BareRelayThread bareRelay;
+// The relays under the same load at the same time: the bare relay batched as the room server
+// is, the room server, and with `plain` also the bare relay on the transport's plain loop;
+// false when some relay's rooms did not all form.
+bool RunAll(const Load& load, Result& bare, Result& room, Result* plain) {
+    BareRelayThread bareRelay(true);
     RoomServerThread roomServer;
-    std::vector<Result> results = Measure({bareRelay.AsTarget(), roomServer.AsTarget()}, load);
+    std::optional<BareRelayThread> plainRelay;
+    std::vector<Target> targets{bareRelay.AsTarget(), roomServer.AsTarget()};
+    if (plain) targets.push_back(plainRelay.emplace(false).AsTarget());
+    std::vector<Result> results = Measure(targets, load);
     bare = results[0];
     room = results[1];
-    if (!bare.ready || !room.ready) {
-        std::printf("  not every room formed (%s): no figures from this run\n",
-                    !bare.ready && !room.ready ? "both relays" : !bare.ready ? "bare relay" : "room server");
-        return false;
-    }
-    return true;
+    if (plain) *plain = results[2];
+    bool ready = std::all_of(results.begin(), results.end(), [](const Result& r) { return r.ready; });
+    if (!ready) std::printf("  not every room formed: no figures from this run\n");
+    return ready;
 }
 
 }  // namespace
@@ -627,8 +687,8 @@ int main(int argc, char** argv) {
 
     std::printf("saturation: %d rooms x 2 clients offering %d msgs/s each\n", saturation.rooms,
                 saturation.streamHz + saturation.rpcHz);
-    Result bare, room;
-    if (RunBoth(saturation, bare, room)) {
+    Result bare, room, plain;
+    if (RunAll(saturation, bare, room, nullptr)) {
         auto perCpu = [](const Window& w) { return w.MessagesPerCpuSecond(); };
         auto busy = [](const Window& w) { return w.Busy(); };
         std::vector<double> ratios = Paired(room, bare, [](const Window& r, const Window& b) {
@@ -651,18 +711,25 @@ int main(int argc, char** argv) {
 
     std::printf("latency: %d rooms x 2 clients, %d Hz stream + %d calls/s each\n", latency.rooms, latency.streamHz,
                 latency.rpcHz);
-    if (RunBoth(latency, bare, room)) {
+    if (RunAll(latency, bare, room, &plain)) {
         auto p50 = [](const Window& w) { return w.medianMs; };
         auto p99 = [](const Window& w) { return w.p99Ms; };
-        std::vector<double> added = Paired(room, bare, [](const Window& r, const Window& b) { return r.p99Ms - b.p99Ms; });
+        auto addedP99Of = [](const Window& r, const Window& b) { return r.p99Ms - b.p99Ms; };
+        std::vector<double> added = Paired(room, bare, addedP99Of);
         Spread roomP99 = SpreadOf(Each(room, p99)), bareP99 = SpreadOf(Each(bare, p99));
+        PrintSpread("plain bare relay median latency", SpreadOf(Each(plain, p50)), "ms");
         PrintSpread("bare relay median latency", SpreadOf(Each(bare, p50)), "ms");
         PrintSpread("room server median latency", SpreadOf(Each(room, p50)), "ms");
+        PrintSpread("plain bare relay p99 latency", SpreadOf(Each(plain, p99)), "ms");
         PrintSpread("bare relay p99 latency", bareP99, "ms");
         PrintSpread("room server p99 latency", roomP99, "ms");
         Spread addedP99 = SpreadOf(added);
-        PrintSpread("added p99, window by window", addedP99, "ms (target under 1 ms)");
+        Spread batchingP99 = SpreadOf(Paired(bare, plain, addedP99Of));
+        PrintSpread("added p99 by the send batch", batchingP99, "ms (batched bare relay over plain)");
+        PrintSpread("added p99 by the room server", addedP99, "ms (over the batched bare relay; target under 1 ms)");
+        PrintSpread("room server over plain bare relay", SpreadOf(Paired(room, plain, addedP99Of)), "ms");
         std::printf("\n");
+        figures.emplace_back("relay_added_p99_ms_by_batching", batchingP99.median);
         figures.emplace_back("relay_p99_ms_bare", bareP99.median);
         figures.emplace_back("relay_p99_ms_room", roomP99.median);
         figures.emplace_back("relay_added_p99_ms", addedP99.median);
@@ -676,48 +743,62 @@ int main(int argc, char** argv) {
     figures.emplace_back("room_logic_bytes_per_room2", perRoom);
 
     if (capacityLadder) {
-        // 100 messages per player per second, half of them reliable, each its own packet.
+        // 100 messages per player per second, half of them reliable, each its own packet: sent
+        // alone as each falls due, or those of a client's 20 ms tick together.
         Load capacity;
         capacity.streamHz = 50;
         capacity.rpcHz = 50;
         capacity.warmup = 0.4;
         capacity.seconds = 0.8;
+        capacity.windows = 3;
         std::printf("capacity at 100 msgs per player per second (half reliable), holding = p99 < 5 ms and 99%% "
-                    "delivered:\n");
+                    "delivered in each of %d windows:\n", capacity.windows);
         struct Ladder {
             const char* name;
             int roomSize;
+            int clientTickMicros;
             Result (*run)(const Load&);
             const char* figure;
             int held = 0;
             bool done = false;
-            double bytesPerPlayer = 0, datagramsPerPlayer = 0;
+            double bytesPerPlayer = 0, datagramsPerPlayer = 0, callsPerPlayer = 0;
         };
-        Ladder ladders[] = {{"room server, rooms of 2", 2, RunRoomServer, "ccu_per_core_room2"},
-                            {"bare relay, rooms of 2", 2, RunBareRelay, "ccu_per_core_room2_bare"},
-                            {"room server, rooms of 6", 6, RunRoomServer, "ccu_per_core_room6"}};
+        Ladder ladders[] = {
+            {"room server, 20 ms ticks, rooms of 2", 2, 20000, RunRoomServer, "ccu_per_core_room2"},
+            {"bare relay, 20 ms ticks", 2, 20000, RunBareRelay, "ccu_per_core_room2_bare"},
+            {"plain bare relay, 20 ms ticks", 2, 20000, RunPlainBareRelay, "ccu_per_core_room2_bare_plain"},
+            {"room server, 20 ms ticks, rooms of 6", 6, 20000, RunRoomServer, "ccu_per_core_room6"},
+            {"room server, messages alone", 2, 0, RunRoomServer, "ccu_per_core_room2_single"},
+            {"plain bare relay, messages alone", 2, 0, RunPlainBareRelay, "ccu_per_core_room2_single_bare_plain"},
+        };
         // Each ladder climbs until it no longer holds. A run that misses is tried once more: on a
         // shared machine the scheduler can stall one run.
-        for (int players : {240, 480, 720, 960, 1200, 1440, 1680, 1920, 2400, 3000, 3600}) {
+        for (int players : {240, 480, 720, 960, 1200, 1440, 1680, 1920, 2160, 2400, 2700, 3000, 3600}) {
             for (Ladder& l : ladders) {
                 if (l.done || players > 2 * maxRooms) continue;
                 capacity.roomSize = l.roomSize;
                 capacity.rooms = players / l.roomSize;
+                capacity.clientTickMicros = l.clientTickMicros;
                 Result r = l.run(capacity);
                 if (r.ready && !Holds(r)) r = l.run(capacity);
                 if (!r.ready) {
-                    std::printf("  %-24s %5d players: not every room formed\n", l.name, players);
+                    std::printf("  %-38s %5d players: not every room formed\n", l.name, players);
                     l.done = true;
                     continue;
                 }
-                const Window& w = r.First();
-                std::printf("  %-24s %5d players: %8.0f of %8.0f deliveries/s, p99 %8.2f ms, busy %.2f  %s\n", l.name,
-                            players, w.delivered, w.sentPerSecond, w.p99Ms, w.Busy(), Holds(r) ? "holds" : "does not hold");
+                Spread p99 = SpreadOf(Each(r, [](const Window& w) { return w.p99Ms; }));
+                Spread share = SpreadOf(Each(r, [](const Window& w) { return w.delivered / w.sentPerSecond; }));
+                std::printf("  %-38s %5d players: delivered %.3f (min), p99 min %7.2f median %7.2f max %7.2f ms, "
+                            "busy %.2f  %s\n",
+                            l.name, players, share.min, p99.min, p99.median, p99.max, r.First().Busy(),
+                            Holds(r) ? "holds" : "does not hold");
                 std::fflush(stdout);
                 // Traffic per player: at the largest load held, or the first measured if none held.
                 if (Holds(r) || l.bytesPerPlayer == 0) {
-                    l.bytesPerPlayer = w.bytesPerSecond / players;
-                    l.datagramsPerPlayer = w.datagramsPerSecond / players;
+                    l.bytesPerPlayer = SpreadOf(Each(r, [](const Window& w) { return w.bytesPerSecond; })).median / players;
+                    l.datagramsPerPlayer =
+                        SpreadOf(Each(r, [](const Window& w) { return w.datagramsPerSecond; })).median / players;
+                    l.callsPerPlayer = SpreadOf(Each(r, [](const Window& w) { return w.sendCallsPerSecond; })).median / players;
                 }
                 if (!Holds(r)) {
                     l.done = true;
@@ -727,16 +808,21 @@ int main(int argc, char** argv) {
             }
         }
         for (const Ladder& l : ladders) {
-            std::printf("  %-24s holds %d players on one thread", l.name, l.held);
+            std::printf("  %-38s holds %d players on one thread", l.name, l.held);
             if (l.bytesPerPlayer > 0)
-                std::printf(" (%.0f bytes and %.0f datagrams per player per second through the server)",
-                            l.bytesPerPlayer, l.datagramsPerPlayer);
+                std::printf(" (per player per second through the server: %.0f bytes, %.0f datagrams, %.0f send calls)",
+                            l.bytesPerPlayer, l.datagramsPerPlayer, l.callsPerPlayer);
             std::printf("\n");
             figures.emplace_back(l.figure, l.held);
         }
+        if (ladders[2].held > 0)
+            std::printf("  room server over the plain bare relay, 20 ms ticks: %.2fx the players\n",
+                        static_cast<double>(ladders[0].held) / ladders[2].held);
         std::printf("\n");
         figures.emplace_back("server_bytes_per_player", ladders[0].bytesPerPlayer);
         figures.emplace_back("server_datagrams_per_player", ladders[0].datagramsPerPlayer);
+        figures.emplace_back("server_send_calls_per_player", ladders[0].callsPerPlayer);
+        figures.emplace_back("server_datagrams_per_player_single", ladders[4].datagramsPerPlayer);
     }
 
     for (auto& [name, value] : figures) std::printf("figure %s %.4g\n", name.c_str(), value);

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "protocol/Transport.h"
 #include "server/RoomServer.h"
 #include "server/ServerSettings.h"
 
@@ -47,6 +48,7 @@ public:
     // acknowledgements included; readable from any thread.
     struct TransportTotals {
         std::atomic<uint64_t> datagramsSent{0}, datagramsReceived{0}, bytesSent{0}, bytesReceived{0};
+        std::atomic<uint64_t> sendCalls{0};  // system calls that sent the datagrams of Poll
     };
     const TransportTotals& Transport() const { return transport; }
     std::string StatusLine(double now);
@@ -65,6 +67,7 @@ private:
     _ENetPacket* receiving = nullptr;  // the packet the logic is handling
     uint16_t port = 0;
     TransportTotals transport;
+    protocol::BatchTotals batchTotals;  // of the running Poll
     ServerStats lastStats;
     double lastStatusAt = 0;
     double nextSweepAt = 0;
