@@ -14,6 +14,8 @@
 // It ends with `figure NAME VALUE` lines.
 //
 // net_bench [--rooms N] [--windows N] [--window-seconds S] [--capacity] [--max-rooms N]
+//           [--send-tick-ms T]     (the room server's send tick)
+//           [--profile-players N]  (only the room server at N players of the capacity ladder)
 #include <malloc.h>
 #include <pthread.h>
 
@@ -63,9 +65,10 @@ double ThreadCpuSeconds(std::thread& thread) {
 // to the other peers of the group.
 class BareRelay {
 public:
-    // `batched`: each pass runs as the room server's does (wait, then receive, forward and flush
-    // in one send batch); otherwise the transport's plain service loop with a flush per pass.
-    explicit BareRelay(bool batched) : batched(batched) {
+    // `batched`: each pass runs as the room server's does (wait with the room server's send
+    // tick, then receive, forward and flush in one send batch); otherwise the transport's plain
+    // service loop with a flush per pass.
+    explicit BareRelay(bool batched, double tickSeconds) : batched(batched), tickSeconds(tickSeconds) {
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = 0;
@@ -83,8 +86,7 @@ public:
             std::optional<SendBatch> batch;
             int result;
             if (batched) {
-                enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-                enet_socket_wait(host->socket, &condition, 5);
+                WaitForPass(host, 5, tickSeconds, lastPassAt);
                 batch.emplace(host);
                 result = enet_host_service(host, &event, 0);
             } else {
@@ -112,6 +114,7 @@ public:
 
 private:
     bool batched;
+    double tickSeconds, lastPassAt = 0;
     ENetHost* host = nullptr;
     std::unordered_map<uint32_t, std::vector<ENetPeer*>> groups;  // by connect data
     std::vector<std::vector<ENetPeer*>*> groupOf;                  // by peer index
@@ -500,8 +503,11 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
     return results;
 }
 
+double sendTickSeconds = server::ServerSettings{}.sendTickSeconds;  // or from --send-tick-ms
+
 server::ServerSettings BenchSettings() {
     server::ServerSettings settings;
+    settings.sendTickSeconds = sendTickSeconds;
     settings.bindAddress = "127.0.0.1";
     settings.port = 0;
     settings.maxPlayers = 4000;
@@ -544,7 +550,7 @@ private:
 class BareRelayThread {
 public:
     explicit BareRelayThread(bool batched)
-        : relay(batched), thread([this] {
+        : relay(batched, BenchSettings().sendTickSeconds), thread([this] {
               pthread_setname_np(pthread_self(), "bare-relay");  // for profilers
               relay.Run(stop);
           }) {}
@@ -670,6 +676,7 @@ int main(int argc, char** argv) {
     latency.windows = 5;
     bool capacityLadder = false;
     int maxRooms = 2000;
+    int profilePlayers = 0;
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
         bool hasValue = i + 1 < argc;
@@ -678,9 +685,25 @@ int main(int argc, char** argv) {
         if (flag == "--rooms") saturation.rooms = latency.rooms = std::atoi(argv[i + 1]);
         if (flag == "--windows") saturation.windows = latency.windows = std::max(5, std::atoi(argv[i + 1]));
         if (flag == "--window-seconds") saturation.seconds = latency.seconds = std::atof(argv[i + 1]);
+        if (flag == "--profile-players") profilePlayers = std::atoi(argv[i + 1]);
+        if (flag == "--send-tick-ms") sendTickSeconds = std::atof(argv[i + 1]) / 1000;
         if (flag == "--max-rooms") maxRooms = std::min(std::atoi(argv[i + 1]), (ENET_PROTOCOL_MAXIMUM_PEER_ID - 64) / 2);
     }
     vh::protocol::InitializeTransport();
+    if (profilePlayers > 0) {
+        // Only the room server at one load of the capacity ladder (20 ms ticks), for a profiler.
+        Load load;
+        load.streamHz = load.rpcHz = 50;
+        load.clientTickMicros = 20000;
+        load.rooms = profilePlayers / 2;
+        load.warmup = 0.4;
+        load.seconds = 1.0;
+        load.windows = 10;
+        Result r = RunRoomServer(load);
+        for (const Window& w : r.windows)
+            std::printf("delivered %.3f p99 %.2f ms busy %.2f\n", w.delivered / w.sentPerSecond, w.p99Ms, w.Busy());
+        return 0;
+    }
     std::printf("Vornhelm room service on loopback, one relay thread each, %d windows of %.1f s per measure\n\n",
                 saturation.windows, saturation.seconds);
     std::vector<std::pair<std::string, double>> figures;
@@ -762,6 +785,7 @@ int main(int argc, char** argv) {
             int held = 0;
             bool done = false;
             double bytesPerPlayer = 0, datagramsPerPlayer = 0, callsPerPlayer = 0;
+            double playersPerCpuSecond = 0;  // at the largest load held: players over the relay's CPU share
         };
         Ladder ladders[] = {
             {"room server, 20 ms ticks, rooms of 2", 2, 20000, RunRoomServer, "ccu_per_core_room2"},
@@ -805,19 +829,23 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 l.held = players;
+                l.playersPerCpuSecond = players / SpreadOf(Each(r, [](const Window& w) { return w.Busy(); })).median;
             }
         }
         for (const Ladder& l : ladders) {
-            std::printf("  %-38s holds %d players on one thread", l.name, l.held);
+            std::printf("  %-38s holds %d players on one thread, %.0f per CPU second of it", l.name, l.held,
+                        l.playersPerCpuSecond);
             if (l.bytesPerPlayer > 0)
                 std::printf(" (per player per second through the server: %.0f bytes, %.0f datagrams, %.0f send calls)",
                             l.bytesPerPlayer, l.datagramsPerPlayer, l.callsPerPlayer);
             std::printf("\n");
             figures.emplace_back(l.figure, l.held);
+            figures.emplace_back(std::string(l.figure) + "_by_cpu", l.playersPerCpuSecond);
         }
         if (ladders[2].held > 0)
-            std::printf("  room server over the plain bare relay, 20 ms ticks: %.2fx the players\n",
-                        static_cast<double>(ladders[0].held) / ladders[2].held);
+            std::printf("  room server over the plain bare relay, 20 ms ticks: %.2fx the players, %.2fx per CPU second\n",
+                        static_cast<double>(ladders[0].held) / ladders[2].held,
+                        ladders[0].playersPerCpuSecond / ladders[2].playersPerCpuSecond);
         std::printf("\n");
         figures.emplace_back("server_bytes_per_player", ladders[0].bytesPerPlayer);
         figures.emplace_back("server_datagrams_per_player", ladders[0].datagramsPerPlayer);

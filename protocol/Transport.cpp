@@ -6,9 +6,11 @@
 #include <sys/socket.h>
 #include <sys/uio.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -179,6 +181,20 @@ void InitializeTransport() {
 void ApplyProtocolLimits(_ENetHost* host, size_t maxWaitingBytes) {
     host->maximumPacketSize = kMaxPacketBytes;
     host->maximumWaitingData = maxWaitingBytes;
+}
+
+void WaitForPass(_ENetHost* host, int timeoutMs, double tickSeconds, double& lastPassAt) {
+    using namespace std::chrono;
+    auto steadyNow = [] { return duration<double>(steady_clock::now().time_since_epoch()).count(); };
+    if (tickSeconds > 0) {
+        double early = lastPassAt + tickSeconds - steadyNow();
+        if (early > 0) std::this_thread::sleep_for(duration<double>(early));
+        lastPassAt = steadyNow();
+    }
+    if (timeoutMs > 0) {
+        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+        enet_socket_wait(host->socket, &condition, static_cast<enet_uint32>(timeoutMs));
+    }
 }
 
 SendBatch::SendBatch(_ENetHost* host, BatchTotals* totals) {

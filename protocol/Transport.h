@@ -16,6 +16,13 @@ void InitializeTransport();
 // peer's packets waiting to be handed over hold at most `maxWaitingBytes`.
 void ApplyProtocolLimits(_ENetHost* host, size_t maxWaitingBytes);
 
+// Waits before a service pass of `host`: first until `tickSeconds` after the last pass began
+// (`lastPassAt`, seconds on the steady clock, updated here), then up to `timeoutMs` for traffic.
+// A pass that starts no sooner than a tick after the last takes in more at once, so that a
+// peer's acknowledgements and messages share datagrams more often and the transport walks its
+// peers less often per message. Call it outside any send batch.
+void WaitForPass(_ENetHost* host, int timeoutMs, double tickSeconds, double& lastPassAt);
+
 // Datagrams that really left a host's socket in batches, and the system calls they took.
 struct BatchTotals {
     uint64_t datagrams = 0;  // sent

@@ -66,10 +66,7 @@ bool ServerHost::Start() {
 
 void ServerHost::Poll(int timeoutMs, double now) {
     // The wait stands outside the send batch: nothing may be held while the thread sleeps.
-    if (timeoutMs > 0) {
-        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-        enet_socket_wait(host->socket, &condition, static_cast<enet_uint32>(timeoutMs));
-    }
+    WaitForPass(host, timeoutMs, settings.sendTickSeconds, lastPassAt);
     double cpuAtStart = ThreadCpuSeconds();
     // What came in is handled before anything leaves; then each peer's acknowledgements and the
     // messages queued for it leave together, in as few datagrams and system calls as they fit.

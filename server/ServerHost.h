@@ -71,6 +71,7 @@ private:
     ServerStats lastStats;
     double lastStatusAt = 0;
     double nextSweepAt = 0;
+    double lastPassAt = 0;  // on the steady clock, for the send tick
     std::vector<double> overQueueSince;  // by peer; negative: within its bound
     std::vector<double> pendingSince;    // by peer: when its unfinished handshake was first seen
     double loadWindowStart = -1, loadCpuSeconds = 0;
