@@ -29,8 +29,9 @@ public:
     bool Start();
     // The bound port (the chosen one when the settings ask for port 0).
     uint16_t Port() const { return port; }
-    // Waits up to `timeoutMs` for traffic, handles every event that came in and sends what the
-    // logic queued; then, at most every 100 ms, drops the peers that fell silent, never finished
+    // Waits up to `timeoutMs` for traffic (starting no sooner than the send tick after the last
+    // pass began), handles every event that came in and sends what the logic queued, all in one
+    // send batch; then, at most every 100 ms, drops the peers that fell silent, never finished
     // their handshake or stayed over their queue bound, and judges the load. `now` is the time
     // in seconds.
     void Poll(int timeoutMs, double now);

@@ -163,7 +163,7 @@ void NetClient::Service(double time) {
     if (server && now >= nextSendAt) {
         Flush();
         nextSendAt = now + 1.0 / sendRate;
-    } else if (host) {
+    } else {
         enet_host_flush(host);
     }
 }
