@@ -133,6 +133,11 @@ struct Load {
     // the load's passes run in send batches, so a client's acknowledgements ride along when its
     // tick falls in the pass that owes them.
     int clientTickMicros = 0;
+    // With ticks: the clients acknowledge only at their tick, in the datagram of their messages,
+    // as the client library servicing its connection once a frame does. Their generators run
+    // as 20 groups, each servicing its clients once a tick at its own phase; the latency comes
+    // from a few probe rooms whose clients take in what arrives every millisecond.
+    bool clientFrames = false;
 };
 
 // One measuring window.
@@ -173,10 +178,16 @@ double Percentile(std::vector<int32_t>& values, double q) {
 // The clients of some of the rooms, on one thread with one ENet host.
 class Generator {
 public:
-    Generator(uint16_t port, int firstRoom, int rooms, bool roomProtocol, const Load& load)
-        : roomProtocol(roomProtocol), load(load) {
+    // `framePhase` >= 0: a group of frame-servicing clients (see Load::clientFrames), all ticking
+    // at this many microseconds into each tick; their latencies are not sampled.
+    Generator(uint16_t port, int firstRoom, int rooms, bool roomProtocol, const Load& load, int framePhase = -1)
+        : roomProtocol(roomProtocol), load(load), framePhase(framePhase) {
         int size = load.roomSize;
-        host = enet_host_create(nullptr, static_cast<size_t>(size * rooms), kChannelCount, 0, 0);
+        // Frame groups keep each slot of their rooms on a host of its own, serviced at its own
+        // phase, so that room-mates do not tick together.
+        int hostCount = framePhase >= 0 ? size : 1;
+        for (int h = 0; h < hostCount; ++h)
+            hosts.push_back(enet_host_create(nullptr, static_cast<size_t>(size * rooms / hostCount + 1), kChannelCount, 0, 0));
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = port;
@@ -187,24 +198,26 @@ public:
             // Through the bare relay the slot names the sender; the room server gives actor numbers.
             c.objectId = (c.slot + 1) * kIdsPerActor;
             uint32_t data = roomProtocol ? kProtocolVersion : static_cast<uint32_t>(c.room + 1);
-            c.peer = enet_host_connect(host, &address, kChannelCount, data);
+            c.peer = enet_host_connect(HostOf(c), &address, kChannelCount, data);
             c.peer->data = reinterpret_cast<void*>(static_cast<intptr_t>(i));
             clients.push_back(c);
         }
     }
-    ~Generator() { enet_host_destroy(host); }
+    ~Generator() {
+        for (ENetHost* host : hosts) enet_host_destroy(host);
+    }
 
     // Runs until `stop`: the clients get ready (connected; in a room with the partner's object for
     // the room server, the partner's greeting through the bare relay), stream once `go` is set,
-    // and count and sample between `measureFrom` and `measureTo` (microseconds), by window.
-    void Run(const std::atomic<bool>& stop, const std::atomic<bool>& go, const std::atomic<int32_t>& measureFrom,
-             const std::atomic<int32_t>& measureTo) {
+    // and count and sample the messages sent in the windows from `measureFrom` (microseconds),
+    // by the window each was sent in.
+    void Run(const std::atomic<bool>& stop, const std::atomic<bool>& go, const std::atomic<int32_t>& measureFrom) {
         latencies.assign(load.windows, {});
         receivedCount.assign(load.windows, 0);
         sentCount.assign(load.windows, 0);
         windowMicros = static_cast<int32_t>(load.seconds * 1e6);
-        int32_t streamEvery = 1000000 / load.streamHz;
-        int32_t rpcEvery = load.rpcHz > 0 ? 1000000 / load.rpcHz : INT32_MAX;
+        streamEvery = 1000000 / load.streamHz;
+        rpcEvery = load.rpcHz > 0 ? 1000000 / load.rpcHz : INT32_MAX;
         bool streaming = false;
         while (!stop) {
             int32_t now = Micros();
@@ -215,20 +228,25 @@ public:
                     int spread = c.room * load.roomSize + c.slot;
                     c.nextStream = now + static_cast<int32_t>(spread * 7919 % streamEvery);
                     c.nextRpc = load.rpcHz > 0 ? now + static_cast<int32_t>(spread * 104729 % rpcEvery) : INT32_MAX;
-                    if (load.clientTickMicros > 0)
+                    if (load.clientTickMicros > 0 && framePhase < 0)
                         c.nextTick = now + static_cast<int32_t>(spread * 7919 % load.clientTickMicros);
                 }
+                for (size_t h = 0; h < hosts.size(); ++h)
+                    nextFrames.push_back(now + framePhase + static_cast<int32_t>(h * load.clientTickMicros / hosts.size()));
             }
-            window = now >= measureFrom && now < measureTo ? (now - measureFrom) / windowMicros : -1;
-            bool measuring = window >= 0 && window < load.windows;
-            if (!measuring) window = -1;
+            measuredFrom = measureFrom;
+            if (framePhase >= 0 && streaming) {
+                Frame(stop);
+                continue;
+            }
+            ENetHost* host = hosts.front();
             bool ticks = load.clientTickMicros > 0;
             std::optional<SendBatch> batch;
             if (ticks) {
                 // Take in what came, then send, all in one batch (the wait stands outside it).
                 enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
                 enet_socket_wait(host->socket, &condition, 1);
-                batch.emplace(host);
+                if (hosts.size() == 1) batch.emplace(host);
                 ReceiveAll(0);
             }
             bool sent = false;
@@ -250,37 +268,14 @@ public:
                     if (now < c.nextTick) continue;
                     c.nextTick = std::max(c.nextTick + load.clientTickMicros, now);
                 }
-                if (now >= c.nextStream) {
-                    Send(c, StateStream{c.objectId, {Value{now}, WireVector3{1, 2, 3}, WireQuaternion{0, 0, 0, 1},
-                                                      WireVector3{0, -1, 0}}},
-                         kStreamChannel, 0);
-                    c.nextStream = std::max(c.nextStream + streamEvery, now);
-                    sent = true;
-                    if (measuring) ++sentCount[window];
-                }
-                if (now >= c.nextRpc) {
-                    Send(c, Rpc{c.objectId, "SyncTimePlaying", false, {Value{now}, Value{12.5f}}}, kReliableChannel,
-                         ENET_PACKET_FLAG_RELIABLE);
-                    c.nextRpc = std::max(c.nextRpc + rpcEvery, now);
-                    sent = true;
-                    if (measuring) ++sentCount[window];
-                }
+                sent |= SendDue(c, now);
             }
             if (ticks) {
-                enet_host_flush(host);
+                FlushAll();
                 continue;
             }
             if (sent) enet_host_flush(host);
             ReceiveAll(sent ? 0 : 1);
-        }
-    }
-
-    void ReceiveAll(enet_uint32 timeoutMs) {
-        ENetEvent event;
-        int result = enet_host_service(host, &event, timeoutMs);
-        while (result > 0) {
-            Handle(event);
-            result = enet_host_check_events(host, &event);
         }
     }
 
@@ -347,7 +342,7 @@ private:
                      kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
             else if (Members(c)[0].inRoom)
                 Join(c);
-            enet_host_flush(host);
+            FlushAll();
             return;
         }
         if (event.type != ENET_EVENT_TYPE_RECEIVE) return;
@@ -366,7 +361,7 @@ private:
             Hello m;
             if (Decode(bytes, m) && Heard(c, std::atoi(m.gameVersion.c_str()))) {
                 Greet(c);
-                enet_host_flush(host);
+                FlushAll();
             }
         } else if (type == MessageType::JoinedRoom) {
             JoinedRoom joined;
@@ -378,28 +373,92 @@ private:
                 if (c.slot == 0)
                     for (Client& member : Members(c))
                         if (member.slot != 0 && member.connected) Join(member);
-                enet_host_flush(host);
+                FlushAll();
             }
         } else if (type == MessageType::Spawn && roomProtocol) {
             // Another member's object: when every one is here, the room is formed for this client.
             Spawn m;
             if (Decode(bytes, m)) Heard(c, m.owner);
         }
-        if (sentAt >= 0 && window >= 0) {
-            ++receivedCount[window];
-            latencies[window].push_back(Micros() - sentAt);
+        // Counted in the window it was sent in, however late it arrives.
+        int sentIn = sentAt >= 0 ? WindowOf(sentAt) : -1;
+        if (sentIn >= 0) {
+            ++receivedCount[sentIn];
+            if (framePhase < 0) latencies[sentIn].push_back(Micros() - sentAt);
         }
         enet_packet_destroy(event.packet);
     }
 
-    ENetHost* host = nullptr;
+    // The messages of a client that are due; true when any was sent.
+    bool SendDue(Client& c, int32_t now) {
+        bool sent = false;
+        int in = WindowOf(now);
+        if (now >= c.nextStream) {
+            Send(c, StateStream{c.objectId, {Value{now}, WireVector3{1, 2, 3}, WireQuaternion{0, 0, 0, 1},
+                                              WireVector3{0, -1, 0}}},
+                 kStreamChannel, 0);
+            c.nextStream = std::max(c.nextStream + streamEvery, now);
+            sent = true;
+            if (in >= 0) ++sentCount[in];
+        }
+        if (now >= c.nextRpc) {
+            Send(c, Rpc{c.objectId, "SyncTimePlaying", false, {Value{now}, Value{12.5f}}}, kReliableChannel,
+                 ENET_PACKET_FLAG_RELIABLE);
+            c.nextRpc = std::max(c.nextRpc + rpcEvery, now);
+            sent = true;
+            if (in >= 0) ++sentCount[in];
+        }
+        return sent;
+    }
+
+    // One frame of the frame group's host that is due next: everything waiting is taken in, then
+    // its clients' messages of the tick go, acknowledgements with them, in one send batch.
+    void Frame(const std::atomic<bool>& stop) {
+        size_t h = static_cast<size_t>(std::min_element(nextFrames.begin(), nextFrames.end()) - nextFrames.begin());
+        while (!stop && Micros() < nextFrames[h]) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        int32_t now = Micros();
+        nextFrames[h] = std::max(nextFrames[h] + load.clientTickMicros, now);
+        SendBatch batch(hosts[h]);
+        Receive(hosts[h], 0);
+        for (Client& c : clients)
+            if (HostOf(c) == hosts[h]) SendDue(c, now);
+        enet_host_flush(hosts[h]);
+    }
+
+    void Receive(ENetHost* host, enet_uint32 timeoutMs) {
+        ENetEvent event;
+        int result = enet_host_service(host, &event, timeoutMs);
+        while (result > 0) {
+            Handle(event);
+            result = enet_host_check_events(host, &event);
+        }
+    }
+    void ReceiveAll(enet_uint32 timeoutMs) {
+        for (ENetHost* host : hosts) Receive(host, host == hosts.front() ? timeoutMs : 0);
+    }
+
+    // The measuring window a time falls in, or -1.
+    int WindowOf(int32_t t) const {
+        if (t < measuredFrom) return -1;
+        int w = (t - measuredFrom) / windowMicros;
+        return w < load.windows ? w : -1;
+    }
+    void FlushAll() {
+        for (ENetHost* host : hosts) enet_host_flush(host);
+    }
+    ENetHost* HostOf(const Client& c) const { return hosts[hosts.size() == 1 ? 0 : static_cast<size_t>(c.slot)]; }
+
+    std::vector<ENetHost*> hosts;
     bool roomProtocol;
     Load load;
     std::vector<Client> clients;
     std::vector<uint8_t> scratch;
     std::atomic<int> readyCount{0};
-    int window = -1;  // the measuring window now, or -1
+    int32_t measuredFrom = INT32_MAX;  // when the first window starts
     int32_t windowMicros = 1;
+    int framePhase;
+    std::vector<int32_t> nextFrames;  // by host, in frame mode
+    int32_t streamEvery = 1, rpcEvery = 1;
 };
 
 struct TransportSample {
@@ -419,22 +478,30 @@ struct Target {
 // conditions of the machine; no window starts before every room of every target is formed (a
 // run whose rooms do not all form is reported as such, with no windows).
 std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load) {
-    int threads = std::clamp(load.rooms / 100, 1, 4);
+    bool frames = load.clientFrames && load.clientTickMicros > 0;
+    constexpr int kFrameGroups = 20;
+    // Rooms of the latency probes in frame mode; the frame groups share the rest.
+    int probeRooms = frames ? std::clamp(load.rooms / 50, 1, load.rooms) : 0;
+    int threads = frames ? kFrameGroups : std::clamp(load.rooms / 100, 1, 4);
     std::vector<std::vector<std::unique_ptr<Generator>>> generators(targets.size());
     for (size_t t = 0; t < targets.size(); ++t) {
-        int first = 0;
+        auto& side = generators[t];
+        if (frames)
+            side.push_back(std::make_unique<Generator>(targets[t].port, 0, probeRooms, targets[t].roomProtocol, load));
+        int first = probeRooms, rest = load.rooms - probeRooms;
         for (int i = 0; i < threads; ++i) {
-            int pairs = load.rooms / threads + (i < load.rooms % threads ? 1 : 0);
-            generators[t].push_back(
-                std::make_unique<Generator>(targets[t].port, first, pairs, targets[t].roomProtocol, load));
-            first += pairs;
+            int rooms = rest / threads + (i < rest % threads ? 1 : 0);
+            if (rooms == 0) continue;
+            int phase = frames ? i * load.clientTickMicros / kFrameGroups : -1;
+            side.push_back(std::make_unique<Generator>(targets[t].port, first, rooms, targets[t].roomProtocol, load, phase));
+            first += rooms;
         }
     }
     std::atomic<bool> stop{false}, go{false};
-    std::atomic<int32_t> from{INT32_MAX}, to{INT32_MAX};
+    std::atomic<int32_t> from{INT32_MAX};
     std::vector<std::thread> workers;
     for (auto& side : generators)
-        for (auto& g : side) workers.emplace_back([&, gen = g.get()] { gen->Run(stop, go, from, to); });
+        for (auto& g : side) workers.emplace_back([&, gen = g.get()] { gen->Run(stop, go, from); });
 
     std::vector<Result> results(targets.size());
     auto ready = [&](size_t t) {
@@ -457,7 +524,6 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
     int32_t windowMicros = static_cast<int32_t>(load.seconds * 1e6);
     int32_t start = Micros() + static_cast<int32_t>(load.warmup * 1e6);
     from = start;
-    to = start + load.windows * windowMicros;
     while (Micros() < start) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::vector<std::vector<double>> cpuAt(targets.size());
     std::vector<std::vector<TransportSample>> transportAt(targets.size());
@@ -691,10 +757,11 @@ int main(int argc, char** argv) {
     }
     vh::protocol::InitializeTransport();
     if (profilePlayers > 0) {
-        // Only the room server at one load of the capacity ladder (20 ms ticks), for a profiler.
+        // Only the room server at one load of the capacity ladder (client frames), for a profiler.
         Load load;
         load.streamHz = load.rpcHz = 50;
         load.clientTickMicros = 20000;
+        load.clientFrames = true;
         load.rooms = profilePlayers / 2;
         load.warmup = 0.4;
         load.seconds = 1.0;
@@ -780,6 +847,7 @@ int main(int argc, char** argv) {
             const char* name;
             int roomSize;
             int clientTickMicros;
+            bool clientFrames;
             Result (*run)(const Load&);
             const char* figure;
             int held = 0;
@@ -787,13 +855,17 @@ int main(int argc, char** argv) {
             double bytesPerPlayer = 0, datagramsPerPlayer = 0, callsPerPlayer = 0;
             double playersPerCpuSecond = 0;  // at the largest load held: players over the relay's CPU share
         };
+        // "frames": the clients' messages and acknowledgements of a 20 ms tick in one datagram, as
+        // the client library sends them; "ticks": the messages of a tick together, the
+        // acknowledgements within a millisecond; "alone": every message its own datagram.
         Ladder ladders[] = {
-            {"room server, 20 ms ticks, rooms of 2", 2, 20000, RunRoomServer, "ccu_per_core_room2"},
-            {"bare relay, 20 ms ticks", 2, 20000, RunBareRelay, "ccu_per_core_room2_bare"},
-            {"plain bare relay, 20 ms ticks", 2, 20000, RunPlainBareRelay, "ccu_per_core_room2_bare_plain"},
-            {"room server, 20 ms ticks, rooms of 6", 6, 20000, RunRoomServer, "ccu_per_core_room6"},
-            {"room server, messages alone", 2, 0, RunRoomServer, "ccu_per_core_room2_single"},
-            {"plain bare relay, messages alone", 2, 0, RunPlainBareRelay, "ccu_per_core_room2_single_bare_plain"},
+            {"room server, frames, rooms of 2", 2, 20000, true, RunRoomServer, "ccu_per_core_room2"},
+            {"bare relay, frames", 2, 20000, true, RunBareRelay, "ccu_per_core_room2_bare"},
+            {"plain bare relay, frames", 2, 20000, true, RunPlainBareRelay, "ccu_per_core_room2_bare_plain"},
+            {"room server, frames, rooms of 6", 6, 20000, true, RunRoomServer, "ccu_per_core_room6"},
+            {"room server, ticks, rooms of 2", 2, 20000, false, RunRoomServer, "ccu_per_core_room2_ticks"},
+            {"room server, messages alone", 2, 0, false, RunRoomServer, "ccu_per_core_room2_single"},
+            {"plain bare relay, messages alone", 2, 0, false, RunPlainBareRelay, "ccu_per_core_room2_single_bare_plain"},
         };
         // Each ladder climbs until it no longer holds. A run that misses is tried once more: on a
         // shared machine the scheduler can stall one run.
@@ -803,6 +875,7 @@ int main(int argc, char** argv) {
                 capacity.roomSize = l.roomSize;
                 capacity.rooms = players / l.roomSize;
                 capacity.clientTickMicros = l.clientTickMicros;
+                capacity.clientFrames = l.clientFrames;
                 Result r = l.run(capacity);
                 if (r.ready && !Holds(r)) r = l.run(capacity);
                 if (!r.ready) {
@@ -843,14 +916,15 @@ int main(int argc, char** argv) {
             figures.emplace_back(std::string(l.figure) + "_by_cpu", l.playersPerCpuSecond);
         }
         if (ladders[2].held > 0)
-            std::printf("  room server over the plain bare relay, 20 ms ticks: %.2fx the players, %.2fx per CPU second\n",
+            std::printf("  room server over the plain bare relay, frames: %.2fx the players, %.2fx per CPU second\n",
                         static_cast<double>(ladders[0].held) / ladders[2].held,
                         ladders[0].playersPerCpuSecond / ladders[2].playersPerCpuSecond);
         std::printf("\n");
         figures.emplace_back("server_bytes_per_player", ladders[0].bytesPerPlayer);
         figures.emplace_back("server_datagrams_per_player", ladders[0].datagramsPerPlayer);
         figures.emplace_back("server_send_calls_per_player", ladders[0].callsPerPlayer);
-        figures.emplace_back("server_datagrams_per_player_single", ladders[4].datagramsPerPlayer);
+        figures.emplace_back("server_datagrams_per_player_ticks", ladders[4].datagramsPerPlayer);
+        figures.emplace_back("server_datagrams_per_player_single", ladders[5].datagramsPerPlayer);
     }
 
     for (auto& [name, value] : figures) std::printf("figure %s %.4g\n", name.c_str(), value);
