@@ -136,7 +136,7 @@ struct Load {
     // With ticks: the clients acknowledge only at their tick, in the datagram of their messages,
     // as the client library servicing its connection once a frame does. Their generators run
     // as 20 groups, each servicing its clients once a tick at its own phase; the latency comes
-    // from a few probe rooms whose clients take in what arrives every millisecond.
+    // from probe rooms (a tenth of them) whose clients take in what arrives every millisecond.
     bool clientFrames = false;
 };
 
@@ -144,6 +144,7 @@ struct Load {
 struct Window {
     double delivered = 0;  // messages per second received by the clients
     double sentPerSecond = 0;  // deliveries the messages sent ask for: one to each other member
+    double reliableShare = 1;  // of the reliable deliveries asked for, those made
     double medianMs = 0, p99Ms = 0;
     double relayCpuSeconds = 0, wallSeconds = 0;
     double datagramsPerSecond = 0, bytesPerSecond = 0;  // through the relay's transport, both ways
@@ -215,6 +216,8 @@ public:
         latencies.assign(load.windows, {});
         receivedCount.assign(load.windows, 0);
         sentCount.assign(load.windows, 0);
+        reliableReceived.assign(load.windows, 0);
+        reliableSent.assign(load.windows, 0);
         windowMicros = static_cast<int32_t>(load.seconds * 1e6);
         streamEvery = 1000000 / load.streamHz;
         rpcEvery = load.rpcHz > 0 ? 1000000 / load.rpcHz : INT32_MAX;
@@ -283,6 +286,7 @@ public:
 
     std::vector<std::vector<int32_t>> latencies;  // microseconds, by window
     std::vector<uint64_t> receivedCount, sentCount;  // by window
+    std::vector<uint64_t> reliableReceived, reliableSent;  // the reliable ones among them
 
 private:
     struct Client {
@@ -384,6 +388,7 @@ private:
         int sentIn = sentAt >= 0 ? WindowOf(sentAt) : -1;
         if (sentIn >= 0) {
             ++receivedCount[sentIn];
+            if (type == MessageType::Rpc) ++reliableReceived[sentIn];
             if (framePhase < 0) latencies[sentIn].push_back(Micros() - sentAt);
         }
         enet_packet_destroy(event.packet);
@@ -406,7 +411,7 @@ private:
                  ENET_PACKET_FLAG_RELIABLE);
             c.nextRpc = std::max(c.nextRpc + rpcEvery, now);
             sent = true;
-            if (in >= 0) ++sentCount[in];
+            if (in >= 0) ++sentCount[in], ++reliableSent[in];
         }
         return sent;
     }
@@ -415,7 +420,8 @@ private:
     // its clients' messages of the tick go, acknowledgements with them, in one send batch.
     void Frame(const std::atomic<bool>& stop) {
         size_t h = static_cast<size_t>(std::min_element(nextFrames.begin(), nextFrames.end()) - nextFrames.begin());
-        while (!stop && Micros() < nextFrames[h]) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        int32_t wait = nextFrames[h] - Micros();
+        if (wait > 0 && !stop) std::this_thread::sleep_for(std::chrono::microseconds(wait));
         int32_t now = Micros();
         nextFrames[h] = std::max(nextFrames[h] + load.clientTickMicros, now);
         SendBatch batch(hosts[h]);
@@ -481,7 +487,7 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
     bool frames = load.clientFrames && load.clientTickMicros > 0;
     constexpr int kFrameGroups = 20;
     // Rooms of the latency probes in frame mode; the frame groups share the rest.
-    int probeRooms = frames ? std::clamp(load.rooms / 50, 1, load.rooms) : 0;
+    int probeRooms = frames ? std::clamp(load.rooms / 10, std::min(5, load.rooms), load.rooms) : 0;
     int threads = frames ? kFrameGroups : std::clamp(load.rooms / 100, 1, 4);
     std::vector<std::vector<std::unique_ptr<Generator>>> generators(targets.size());
     for (size_t t = 0; t < targets.size(); ++t) {
@@ -546,16 +552,20 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
     for (size_t t = 0; t < targets.size(); ++t) {
         for (int w = 0; w < load.windows; ++w) {
             std::vector<int32_t> all;
-            uint64_t received = 0, sent = 0;
+            uint64_t received = 0, sent = 0, reliableReceived = 0, reliableSent = 0;
             for (auto& g : generators[t]) {
                 all.insert(all.end(), g->latencies[w].begin(), g->latencies[w].end());
                 received += g->receivedCount[w];
                 sent += g->sentCount[w];
+                reliableReceived += g->reliableReceived[w];
+                reliableSent += g->reliableSent[w];
             }
             Window window;
             window.wallSeconds = load.seconds;
             window.delivered = received / load.seconds;
             window.sentPerSecond = sent * (load.roomSize - 1) / load.seconds;  // each to every other member
+            if (reliableSent > 0)
+                window.reliableShare = static_cast<double>(reliableReceived) / (reliableSent * (load.roomSize - 1));
             window.relayCpuSeconds = cpuAt[t][w + 1] - cpuAt[t][w];
             const TransportSample &from = transportAt[t][w], &to = transportAt[t][w + 1];
             window.datagramsPerSecond = (to.datagrams - from.datagrams) / load.seconds;
@@ -685,10 +695,12 @@ double LogicBytesPerRoom(int rooms) {
     return static_cast<double>(after - before) / rooms;
 }
 
-// Every window held p99 under 5 ms with 99% of the deliveries made.
+// Every window held p99 under 5 ms with every reliable message delivered (the last ones sent
+// have 100 ms to arrive). Unreliable streams are not counted: the transport thins them to a
+// peer whose round trip wavers, as it does to clients that acknowledge once a frame.
 bool Holds(const Result& r) {
     return r.ready && !r.windows.empty() && std::all_of(r.windows.begin(), r.windows.end(), [](const Window& w) {
-               return w.p99Ms < 5.0 && w.delivered >= 0.99 * w.sentPerSecond;
+               return w.p99Ms < 5.0 && w.reliableShare >= 1.0;
            });
 }
 
@@ -768,7 +780,9 @@ int main(int argc, char** argv) {
         load.windows = 10;
         Result r = RunRoomServer(load);
         for (const Window& w : r.windows)
-            std::printf("delivered %.3f p99 %.2f ms busy %.2f\n", w.delivered / w.sentPerSecond, w.p99Ms, w.Busy());
+            std::printf("delivered %.3f reliable %.4f p99 %.2f ms busy %.2f, per player %.0f datagrams/s\n",
+                        w.delivered / w.sentPerSecond, w.reliableShare, w.p99Ms, w.Busy(),
+                        w.datagramsPerSecond / profilePlayers);
         return 0;
     }
     std::printf("Vornhelm room service on loopback, one relay thread each, %d windows of %.1f s per measure\n\n",
@@ -841,8 +855,8 @@ int main(int argc, char** argv) {
         capacity.warmup = 0.4;
         capacity.seconds = 0.8;
         capacity.windows = 3;
-        std::printf("capacity at 100 msgs per player per second (half reliable), holding = p99 < 5 ms and 99%% "
-                    "delivered in each of %d windows:\n", capacity.windows);
+        std::printf("capacity at 100 msgs per player per second (half reliable), holding = p99 < 5 ms and every reliable "
+                    "message delivered, in each of %d windows:\n", capacity.windows);
         struct Ladder {
             const char* name;
             int roomSize;
@@ -879,15 +893,16 @@ int main(int argc, char** argv) {
                 Result r = l.run(capacity);
                 if (r.ready && !Holds(r)) r = l.run(capacity);
                 if (!r.ready) {
-                    std::printf("  %-38s %5d players: not every room formed\n", l.name, players);
+                    std::printf("  %-34s %5d players: not every room formed\n", l.name, players);
                     l.done = true;
                     continue;
                 }
                 Spread p99 = SpreadOf(Each(r, [](const Window& w) { return w.p99Ms; }));
                 Spread share = SpreadOf(Each(r, [](const Window& w) { return w.delivered / w.sentPerSecond; }));
-                std::printf("  %-38s %5d players: delivered %.3f (min), p99 min %7.2f median %7.2f max %7.2f ms, "
-                            "busy %.2f  %s\n",
-                            l.name, players, share.min, p99.min, p99.median, p99.max, r.First().Busy(),
+                Spread reliable = SpreadOf(Each(r, [](const Window& w) { return w.reliableShare; }));
+                std::printf("  %-34s %5d players: delivered %.3f, reliable %.4f (min), p99 min %6.2f median %6.2f "
+                            "max %6.2f ms, busy %.2f  %s\n",
+                            l.name, players, share.min, reliable.min, p99.min, p99.median, p99.max, r.First().Busy(),
                             Holds(r) ? "holds" : "does not hold");
                 std::fflush(stdout);
                 // Traffic per player: at the largest load held, or the first measured if none held.
@@ -906,7 +921,7 @@ int main(int argc, char** argv) {
             }
         }
         for (const Ladder& l : ladders) {
-            std::printf("  %-38s holds %d players on one thread, %.0f per CPU second of it", l.name, l.held,
+            std::printf("  %-34s holds %d players on one thread, %.0f per CPU second of it", l.name, l.held,
                         l.playersPerCpuSecond);
             if (l.bytesPerPlayer > 0)
                 std::printf(" (per player per second through the server: %.0f bytes, %.0f datagrams, %.0f send calls)",
