@@ -867,7 +867,8 @@ int main(int argc, char** argv) {
             int held = 0;
             bool done = false;
             double bytesPerPlayer = 0, datagramsPerPlayer = 0, callsPerPlayer = 0;
-            double playersPerCpuSecond = 0;  // at the largest load held: players over the relay's CPU share
+            double playersPerCpuSecond = 0;  // players over the relay's CPU share, at the largest step counted
+            bool failed = false;             // a step did not hold
         };
         // "frames": the clients' messages and acknowledgements of a 20 ms tick in one datagram, as
         // the client library sends them; "ticks": the messages of a tick together, the
@@ -881,7 +882,8 @@ int main(int argc, char** argv) {
             {"room server, messages alone", 2, 0, false, RunRoomServer, "ccu_per_core_room2_single"},
             {"plain bare relay, messages alone", 2, 0, false, RunPlainBareRelay, "ccu_per_core_room2_single_bare_plain"},
         };
-        // Each ladder climbs until it no longer holds. A run that misses is tried once more: on a
+        // Each ladder climbs while its relay delivers every reliable message below saturation; it
+        // holds up to the first step that misses. A run that misses is tried once more: on a
         // shared machine the scheduler can stall one run.
         for (int players : {240, 480, 720, 960, 1200, 1440, 1680, 1920, 2160, 2400, 2700, 3000, 3600}) {
             for (Ladder& l : ladders) {
@@ -891,7 +893,7 @@ int main(int argc, char** argv) {
                 capacity.clientTickMicros = l.clientTickMicros;
                 capacity.clientFrames = l.clientFrames;
                 Result r = l.run(capacity);
-                if (r.ready && !Holds(r)) r = l.run(capacity);
+                if (r.ready && !Holds(r) && !l.failed) r = l.run(capacity);
                 if (!r.ready) {
                     std::printf("  %-34s %5d players: not every room formed\n", l.name, players);
                     l.done = true;
@@ -905,23 +907,27 @@ int main(int argc, char** argv) {
                             l.name, players, share.min, reliable.min, p99.min, p99.median, p99.max, r.First().Busy(),
                             Holds(r) ? "holds" : "does not hold");
                 std::fflush(stdout);
-                // Traffic per player: at the largest load held, or the first measured if none held.
-                if (Holds(r) || l.bytesPerPlayer == 0) {
+                // A step that delivered every reliable message below saturation tells the relay's CPU
+                // per player even where the machine's scheduling spoils the latency: the ladder
+                // climbs on such steps, and takes traffic and CPU per player from the largest.
+                double busy = SpreadOf(Each(r, [](const Window& w) { return w.Busy(); })).median;
+                bool counts = std::all_of(r.windows.begin(), r.windows.end(), [](const Window& w) {
+                    return w.reliableShare >= 1.0;
+                }) && busy < 0.9;
+                if (counts || l.bytesPerPlayer == 0) {
                     l.bytesPerPlayer = SpreadOf(Each(r, [](const Window& w) { return w.bytesPerSecond; })).median / players;
                     l.datagramsPerPlayer =
                         SpreadOf(Each(r, [](const Window& w) { return w.datagramsPerSecond; })).median / players;
                     l.callsPerPlayer = SpreadOf(Each(r, [](const Window& w) { return w.sendCallsPerSecond; })).median / players;
                 }
-                if (!Holds(r)) {
-                    l.done = true;
-                    continue;
-                }
-                l.held = players;
-                l.playersPerCpuSecond = players / SpreadOf(Each(r, [](const Window& w) { return w.Busy(); })).median;
+                if (counts) l.playersPerCpuSecond = players / busy;
+                if (Holds(r) && !l.failed) l.held = players;
+                l.failed |= !Holds(r);
+                if (!counts) l.done = true;
             }
         }
         for (const Ladder& l : ladders) {
-            std::printf("  %-34s holds %d players on one thread, %.0f per CPU second of it", l.name, l.held,
+            std::printf("  %-34s holds %d players on one thread; %.0f players per CPU second of it", l.name, l.held,
                         l.playersPerCpuSecond);
             if (l.bytesPerPlayer > 0)
                 std::printf(" (per player per second through the server: %.0f bytes, %.0f datagrams, %.0f send calls)",
