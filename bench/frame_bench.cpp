@@ -86,11 +86,9 @@ public:
     }
 
     // Takes over what the engine's world holds now: new and removed objects, poses, velocities.
-    void Follow(const btDiscreteDynamicsWorld& source) {
-        const btCollisionObjectArray& objects = source.getCollisionObjectArray();
+    void Follow(const std::vector<const btCollisionObject*>& objects) {
         std::map<const btCollisionObject*, Copy> next;
-        for (int i = 0; i < objects.size(); ++i) {
-            const btCollisionObject* o = objects[i];
+        for (const btCollisionObject* o : objects) {
             auto it = copies.find(o);
             if (it != copies.end() && it->second.sourceShape == o->getCollisionShape() &&
                 it->second.flags == o->getCollisionFlags()) {
@@ -187,7 +185,7 @@ public:
     void FixedStep(vh::Scene& scene, float dt) override {
         double start = vh::bench::ThreadSeconds();
         if (auto* world = scene.FindExtension<vh::PhysicsWorld>()) {
-            mirror->Follow(world->internals().bulletWorld());
+            mirror->Follow(world->internals().Objects());
             double stepStart = vh::bench::ThreadSeconds();
             mirror->Step(dt);
             bareSeconds += vh::bench::ThreadSeconds() - stepStart;

@@ -230,7 +230,34 @@ void PhysicsWorldImpl::TakeOut(BodyEntry& b) {
 }
 
 void PhysicsWorldImpl::TakeOut(ColliderEntry& c) {
-    if (c.object && c.object->getBroadphaseHandle()) world->removeCollisionObject(c.object.get());
+    btCollisionObject* o = c.object.get();
+    if (!o || !o->getBroadphaseHandle()) return;
+    if (o->getWorldArrayIndex() >= 0) {
+        world->removeCollisionObject(o);
+        return;
+    }
+    broadphase->getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), dispatcher.get());
+    broadphase->destroyProxy(o->getBroadphaseHandle(), dispatcher.get());
+    o->setBroadphaseHandle(nullptr);
+}
+
+void PhysicsWorldImpl::AddStatic(btCollisionObject& o) {
+    // Bullet walks its list of objects several times a step (bounds, islands, kinematic state)
+    // though a static object takes part in none of it; only its broadphase entry is needed for
+    // pairs, contacts and rays. So it gets the entry alone and no place in the list.
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    o.setBroadphaseHandle(broadphase->createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, kStaticGroup,
+                                                  kBodyGroup, dispatcher.get()));
+}
+
+std::vector<const btCollisionObject*> PhysicsWorldImpl::Objects() const {
+    std::vector<const btCollisionObject*> out;
+    for (auto& b : bodies)
+        if (b->inWorld()) out.push_back(b->body.get());
+    for (auto& c : colliders)
+        if (c->object && c->object->getBroadphaseHandle()) out.push_back(c->object.get());
+    return out;
 }
 
 ColliderEntry* PhysicsWorldImpl::PartAt(const btCollisionObject* object, int childIndex) {
@@ -473,8 +500,8 @@ void PhysicsWorldImpl::BuildStandalone(ColliderEntry& c, const ShapeKey& key, co
     c.key = key;
     c.pose = pose;
     bool onBody = c.body != nullptr;
-    world->addCollisionObject(c.object.get(), onBody ? kBodyGroup : kStaticGroup,
-                              onBody ? kBodyGroup | kStaticGroup : kBodyGroup);
+    if (onBody) world->addCollisionObject(c.object.get(), kBodyGroup, kBodyGroup | kStaticGroup);
+    else AddStatic(*c.object);
     world->updateSingleAabb(c.object.get());  // with the contact margin, which adding leaves out
     // A trigger carried by a body stays awake, so that its bounds follow the body; a static one
     // sleeps like every static collider (the dispatcher still tests what is inside it).

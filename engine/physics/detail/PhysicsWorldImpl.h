@@ -109,7 +109,9 @@ public:
 
     static bool InWorld(const Collider& collider) { return collider.entry != nullptr; }
 
-    const btDiscreteDynamicsWorld& bulletWorld() const { return *world; }
+    // Every Bullet object in the world: bodies, then standalone colliders, in registration order
+    // (static colliders are in the broadphase only, not in the Bullet world's list of objects).
+    std::vector<const btCollisionObject*> Objects() const;
 
     Scene& scene;
 
@@ -119,6 +121,8 @@ private:
     void Detach(ColliderEntry& c);
     void TakeOut(BodyEntry& b);
     void TakeOut(ColliderEntry& c);
+    // Puts a static collider's object into the broadphase (see the definition).
+    void AddStatic(btCollisionObject& o);
     void SyncBody(BodyEntry& b);
     void SyncStandalone(ColliderEntry& c);
     void RebuildBody(BodyEntry& b);
