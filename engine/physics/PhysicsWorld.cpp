@@ -95,7 +95,12 @@ public:
 PhysicsWorldImpl::PhysicsWorldImpl(Scene& s) : scene(s) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<TriggerDispatcher>(config.get());
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    auto tree = std::make_unique<btDbvtBroadphase>();
+    // The tree of resting objects is rebalanced by one pass a step, as the tree of moving ones
+    // is, rather than by passes in proportion to its size: a world that keeps what it left
+    // behind would otherwise pay for all of it at every step.
+    tree->m_fupdates = 0;
+    broadphase = std::move(tree);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     filter = std::make_unique<PairFilter>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
