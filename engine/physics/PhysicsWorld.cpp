@@ -427,10 +427,26 @@ void PhysicsWorldImpl::Teleport(BodyEntry& b, const Pose& pose) {
 
 void PhysicsWorldImpl::Moved(btCollisionObject& object) {
     world->updateSingleAabb(&object);
-    // A jump starts its pairs' contact state afresh: old points would be kept where they look
-    // deeper than before.
-    broadphase->getOverlappingPairCache()->cleanProxyFromPairs(object.getBroadphaseHandle(), dispatcher.get());
+    object.setUserIndex3(static_cast<int>(detection));
+    teleported = true;
     Mark(object);
+}
+
+bool PhysicsWorldImpl::TeleportedSinceDetection(const btBroadphasePair& pair) const {
+    auto jumped = [&](const btBroadphaseProxy* p) {
+        return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex3() == static_cast<int>(detection);
+    };
+    return jumped(pair.m_pProxy0) || jumped(pair.m_pProxy1);
+}
+
+void PhysicsWorldImpl::ForgetContacts(btBroadphasePair& pair) {
+    // A jump starts its pairs' contact state afresh: old points would be kept where they look
+    // deeper than before. The pair keeps its algorithm and manifolds, emptied, so that a jump
+    // every frame does not make them anew.
+    if (!pair.m_algorithm) return;
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
 }
 
 void PhysicsWorldImpl::Mark(btCollisionObject& object) {
@@ -576,6 +592,12 @@ void PhysicsWorldImpl::Step(float dt) {
     // every body always has (static colliders get theirs when they move).
     for (auto& b : bodies)
         if (b->inWorld() && !b->body->isActive()) world->updateSingleAabb(b->body.get());
+    if (teleported) {
+        btBroadphasePairArray& pairs = broadphase->getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i)
+            if (TeleportedSinceDetection(pairs[i])) ForgetContacts(pairs[i]);
+    }
+    teleported = false;
     world->stepSimulation(dt, 0, dt);
     moved = false;
     ++detection;
@@ -602,8 +624,11 @@ void PhysicsWorldImpl::DetectMoved() {
     btBroadphasePairArray& pairs = broadphase->getOverlappingPairCache()->getOverlappingPairArray();
     btNearCallback nearCallback = dispatcher->getNearCallback();
     for (int i = 0; i < pairs.size(); ++i)
-        if (MovedSinceDetection(pairs[i].m_pProxy0) || MovedSinceDetection(pairs[i].m_pProxy1))
+        if (MovedSinceDetection(pairs[i].m_pProxy0) || MovedSinceDetection(pairs[i].m_pProxy1)) {
+            if (teleported && TeleportedSinceDetection(pairs[i])) ForgetContacts(pairs[i]);
             nearCallback(pairs[i], *dispatcher, world->getDispatchInfo());
+        }
+    teleported = false;
     ++detection;
     for (auto& b : bodies) b->reportVelocity = b->kinematic ? Vector3::Zero() : FromBt(b->body->getLinearVelocity());
     contacts.BetweenSteps(*dispatcher);

@@ -135,6 +135,11 @@ private:
     // Notes that an object was moved, rebuilt or added since the last collision detection.
     void Mark(btCollisionObject& object);
     bool MovedSinceDetection(const btBroadphaseProxy* proxy) const;
+    // One side of the pair was teleported since the last collision detection (Bullet's third
+    // user index holds the count of that detection).
+    bool TeleportedSinceDetection(const btBroadphasePair& pair) const;
+    // Empties the pair's contact points, as the next detection must find them anew.
+    void ForgetContacts(btBroadphasePair& pair);
     // The triggers carried by dynamic bodies (kept until a collider or body changes).
     const std::vector<ColliderEntry*>& Followers();
     void WriteBack(BodyEntry& b);
@@ -153,6 +158,8 @@ private:
     std::vector<uint32_t> queued;  // serials of the colliders the next sync looks at
     uint32_t nextSerial = 1;
     bool moved = false;  // something was teleported or rebuilt since the last collision detection
+    bool teleported = false;  // something was teleported since the last collision detection
+    btManifoldArray manifolds;  // scratch for ForgetContacts
     // Counts collision detections (steps and checks between them); an object marked with the
     // current count was moved since the last one (Bullet's second user index holds the mark).
     unsigned detection = 1;
