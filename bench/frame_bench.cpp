@@ -21,7 +21,8 @@
 //
 // Target: every scene's frame within 1.3x of bare Bullet's steps for the same world.
 //
-// Usage: frame_bench [WINDOWS]   (windows of 5 s of game time per scene, 7 by default)
+// Usage: frame_bench [WINDOWS] [SCENE]   (windows of 5 s of game time per scene, 7 by default;
+// every gameplay scene, or only the one named)
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -371,6 +372,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, double>> figures;
     bool met = true;
     for (vh::GameType t : vh::kGameTypes) {
+        if (argc > 2 && vh::OfflineScene(t) != argv[2]) continue;
         SceneResult r = PlayScene(t, windows);
         std::string scene = vh::OfflineScene(t);
         std::printf("%-10s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %6.2f %6.2f %6.2f %6s %5d\n", scene.c_str(),

@@ -170,6 +170,7 @@ void PhysicsWorldImpl::Add(Collider& collider) {
     c.serial = nextSerial++;
     c.trigger = collider.isTrigger;
     collider.entry = &c;
+    watched[&collider.transform()].push_back(&c);
     collider.transform().Watch(this);
     colliders.push_back(std::move(entry));
     followersKnown = false;
@@ -184,11 +185,14 @@ void PhysicsWorldImpl::Remove(Collider& collider) {
     collider.entry = nullptr;
     followersKnown = false;
     // The transform stays watched while another collider of this world is on it.
-    bool another = false;
-    for (auto& component : collider.gameObject().AllComponents())
-        if (auto* other = dynamic_cast<Collider*>(component.get()); other && other != &collider && other->entry)
-            another = true;
-    if (!another && collider.transform().watcherOf() == this) collider.transform().Watch(nullptr);
+    Transform& t = collider.transform();
+    if (auto it = watched.find(&t); it != watched.end()) {
+        std::erase(it->second, c);
+        if (it->second.empty()) {
+            watched.erase(it);
+            if (t.watcherOf() == this) t.Watch(nullptr);
+        }
+    }
     colliders.erase(std::find_if(colliders.begin(), colliders.end(), [&](auto& e) { return e.get() == c; }));
 }
 
@@ -280,9 +284,8 @@ BodyEntry* PhysicsWorldImpl::BodyOf(const btCollisionObject* object) {
 // ---- Taking over changes ----
 
 void PhysicsWorldImpl::WorldChanged(Transform& transform) {
-    for (auto& component : transform.gameObject().AllComponents())
-        if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->entry && c->entry->world == this)
-            Queue(*c->entry);
+    if (auto it = watched.find(&transform); it != watched.end())
+        for (ColliderEntry* c : it->second) Queue(*c);
 }
 
 void PhysicsWorldImpl::Queue(ColliderEntry& c) { queued.push_back(c.serial); }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Transform.h"
@@ -156,6 +157,7 @@ private:
     std::vector<std::unique_ptr<BodyEntry>> bodies;         // in registration order
     std::vector<std::unique_ptr<ColliderEntry>> colliders;  // in registration order (by serial)
     std::vector<uint32_t> queued;  // serials of the colliders the next sync looks at
+    std::unordered_map<const Transform*, std::vector<ColliderEntry*>> watched;  // the colliders on each watched transform
     uint32_t nextSerial = 1;
     bool moved = false;  // something was teleported or rebuilt since the last collision detection
     bool teleported = false;  // something was teleported since the last collision detection
