@@ -293,12 +293,12 @@ void PhysicsWorldImpl::Queue(ColliderEntry& c) { queued.push_back(c.serial); }
 void PhysicsWorldImpl::Sync() {
     // Only the colliders queued since the last sync can have changed, looked at in the order
     // they joined. A collider whose trigger flag changed joins anew, so its pairs begin again.
-    auto take = [&] {
-        std::vector<uint32_t> serials;
-        serials.swap(queued);
-        std::sort(serials.begin(), serials.end());
-        serials.erase(std::unique(serials.begin(), serials.end()), serials.end());
-        return serials;
+    auto take = [&]() -> const std::vector<uint32_t>& {
+        taken.swap(queued);
+        queued.clear();
+        std::sort(taken.begin(), taken.end());
+        taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+        return taken;
     };
     std::vector<Collider*> flipped;
     for (uint32_t serial : take())
@@ -323,11 +323,35 @@ ShapeKey PhysicsWorldImpl::PartKey(const BodyEntry& b, const Collider& collider)
     return key;
 }
 
+bool PhysicsWorldImpl::PartChanged(const BodyEntry& b, ColliderEntry& p) const {
+    // The key is made of the geometry, the root's world scale and the local values along the
+    // chain from the part up to the root: where none of them changed, neither did the key.
+    const Transform& root = b.rigidbody->transform();
+    bool same = root.lossyScale() == p.rootScale && p.collider->geometry() == p.key.geometry;
+    size_t i = 0;
+    for (const Transform* t = &p.collider->transform(); same && t != &root; ++i) {
+        same = t && i < p.chain.size() && p.chain[i].first == t && p.chain[i].second == t->version();
+        t = t ? t->parent() : nullptr;
+    }
+    if (same && i == p.chain.size()) return false;
+    if (PartKey(b, *p.collider) != p.key) return true;
+    KeepChain(b, p);
+    return false;
+}
+
+void PhysicsWorldImpl::KeepChain(const BodyEntry& b, ColliderEntry& p) const {
+    const Transform& root = b.rigidbody->transform();
+    p.rootScale = root.lossyScale();
+    p.chain.clear();
+    for (const Transform* t = &p.collider->transform(); t && t != &root; t = t->parent())
+        p.chain.emplace_back(t, t->version());
+}
+
 void PhysicsWorldImpl::SyncBody(BodyEntry& b) {
     Rigidbody& rb = *b.rigidbody;
     if (rb.isKinematic != b.kinematic || !Same(rb.mass, b.massField)) b.dirty = true;
     for (ColliderEntry* p : b.parts)
-        if (!b.dirty && p && PartKey(b, *p->collider) != p->key) b.dirty = true;
+        if (!b.dirty && p && PartChanged(b, *p)) b.dirty = true;
     if (b.dirty) {
         RebuildBody(b);
         Mark(*b.body);
@@ -343,6 +367,7 @@ void PhysicsWorldImpl::RebuildBody(BodyEntry& b) {
     b.parts.erase(std::remove(b.parts.begin(), b.parts.end(), nullptr), b.parts.end());
     for (ColliderEntry* p : b.parts) {
         p->key = PartKey(b, *p->collider);
+        KeepChain(b, *p);
         p->shape = MakeShape(p->key.geometry, p->key.scale);
         p->dirty = false;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Transform.h"
@@ -49,6 +50,10 @@ struct ColliderEntry {
     bool dirty = true;            // the shape is built at the next sync
     ShapeKey key;                 // as built
     Pose pose;                    // standalone: world pose as last synced
+    // A part: its body root's world scale, and each transform from the part up to the root (the
+    // root left out) with its local change version, as the key was last found the same.
+    Vector3 rootScale;
+    std::vector<std::pair<const Transform*, unsigned>> chain;
     unsigned worldVersion = 0;    // standalone: its transform's world version when last synced
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // standalone only
@@ -146,6 +151,10 @@ private:
     void WriteBack(BodyEntry& b);
     void FollowBody(ColliderEntry& c);
     ShapeKey PartKey(const BodyEntry& b, const Collider& collider) const;
+    // Whether a part's key differs from the one it was built with (recomputed only where the
+    // chain it depends on changed).
+    bool PartChanged(const BodyEntry& b, ColliderEntry& p) const;
+    void KeepChain(const BodyEntry& b, ColliderEntry& p) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -157,6 +166,7 @@ private:
     std::vector<std::unique_ptr<BodyEntry>> bodies;         // in registration order
     std::vector<std::unique_ptr<ColliderEntry>> colliders;  // in registration order (by serial)
     std::vector<uint32_t> queued;  // serials of the colliders the next sync looks at
+    std::vector<uint32_t> taken;   // the serials a sync is looking at
     std::unordered_map<const Transform*, std::vector<ColliderEntry*>> watched;  // the colliders on each watched transform
     uint32_t nextSerial = 1;
     bool moved = false;  // something was teleported or rebuilt since the last collision detection

@@ -197,6 +197,27 @@ TEST_F(RigidbodyTest, CollidersBelowTheRootMakeOneBodyAboutTheirCentreOfMass) {
     ExpectNear(root.transform().position(), {2 * centre, 0, 0}, 1e-3f);
 }
 
+TEST_F(RigidbodyTest, MovingAnObjectBetweenAPartAndTheRootReshapesTheBody) {
+    // As above, then the arm carrying the large box moves out to x = 6: the body's inertia is
+    // that of the new layout (the part's own transform did not change, the one above it did).
+    GameObject& root = scene().CreateObject("root");
+    Box("small", {0, 0, 0}, {1, 1, 1}, &root);
+    GameObject& arm = scene().CreateObject("arm", &root);
+    Box("large", {3, 0, 0}, {2, 2, 2}, &arm);
+    Rigidbody& rb = root.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    rb.angularDrag = 0;
+    rb.mass = 9;
+    rb.maxAngularVelocity = 100;
+    app.Step(kStep);
+    arm.transform().SetLocalPosition({3, 0, 0});
+    rb.AddTorque({0, 1, 0});
+    app.Step(kStep);
+    float centre = 8 * 6 / 9.0f;
+    float inertia = 1 * 2 / 12.0f + 1 * centre * centre + 8 * 8 / 12.0f + 8 * (6 - centre) * (6 - centre);
+    EXPECT_NEAR(rb.angularVelocity().y, kStep / inertia, 1e-6f);
+}
+
 TEST_F(RigidbodyTest, NonFiniteWritesAreRefusedWithALogLine) {
     Rigidbody& rb = FloatingBody("box", {0, 0, 0});
     rb.SetVelocity({1, 0, 0});
