@@ -70,6 +70,9 @@ public:
         if (pid == 0) {
             dup2(fds[1], STDOUT_FILENO);
             dup2(fds[1], STDERR_FILENO);
+            // The heap grows by what it holds, page by page, so that its resident size tells the
+            // rooms' memory (by default it grows in steps of 128 KiB).
+            setenv("MALLOC_TOP_PAD_", "0", 1);
             // Every player of the load comes from this machine's one address.
             execl(VH_SERVER_BIN, VH_SERVER_BIN, "--bind", "127.0.0.1", "--port", "0", "--max-players", "4000",
                   "--max-per-address", "4095", "--status-interval", "1", static_cast<char*>(nullptr));
@@ -196,11 +199,11 @@ public:
     }
 
     bool Ready() const { return ready; }
-    // Starts keeping delays afresh, or stops keeping them.
-    void Record(bool on) {
+    // Keeps the delays of the calls that arrive while on; Clear forgets those kept.
+    void Record(bool on) { recording = on; }
+    void Clear() {
         std::lock_guard lock(mutex);
-        if (on) delays.clear();
-        recording = on;
+        delays.clear();
     }
     // The delays kept, in microseconds.
     std::vector<int32_t> Delays() {
@@ -253,6 +256,7 @@ struct Outcome {
     double lateFrameShare = 0;  // frames the load could not run on time
     double peakBytes = 0;
     double messagesInPerSecond = 0;
+    double busySeconds = 0;  // with three quarters of the players or more on the server
     double idleCpuPerSecond = 0, idleBytes = 0;
     std::vector<int32_t> idleDelays, delays;  // the probe's, microseconds
     std::string refusals;
@@ -270,9 +274,9 @@ public:
         for (auto& t : threads) t.join();
     }
 
-    bool AllArrived() const { return nextArrival >= static_cast<int>(players.size()); }
     bool AllDone() const { return doneCount >= static_cast<int>(players.size()); }
-    bool AnyLeft() const { return doneCount > 0; }
+    // Players on the server: arrived and not yet left.
+    int Live() const { return arrivedCount - doneCount; }
     const std::vector<Player>& Players() const { return players; }
     double LateShare() const { return frames ? static_cast<double>(lateFrames) / frames : 0; }
 
@@ -295,6 +299,7 @@ private:
         app.store().SetString(Keys::FirstElo, Keys::Ok);
         app.LoadScene(OnlineScene(GameType::Survival));
         p.arrivedAt = p.nextFrameAt = Seconds();
+        ++arrivedCount;
     }
 
     // One frame of a player, and what it went through in it.
@@ -355,7 +360,7 @@ private:
     Batch batch;
     uint16_t port;
     std::vector<Player> players;
-    std::atomic<int> nextArrival{0}, doneCount{0};
+    std::atomic<int> nextArrival{0}, arrivedCount{0}, doneCount{0};
     std::atomic<long> frames{0}, lateFrames{0};
 };
 
@@ -380,22 +385,25 @@ std::optional<Outcome> Play(const Batch& batch) {
     probe.Record(true);
     std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
     probe.Record(false);
+    o.idleDelays = probe.Delays();
+    probe.Clear();
     o.idleCpuPerSecond = (server.CpuSeconds() - cpu0) / idleSeconds;
     o.idleBytes = idleBytes;
-    o.idleDelays = probe.Delays();
 
     size_t statusFrom = server.OutputSize();
     double cpuBefore = server.CpuSeconds(), start = Seconds();
     Load load(batch, server.port);
     std::thread players([&] { load.Run(); });
-    // The relay delays while every room is in play (all players arrived, none left yet), and
-    // the server's memory at its largest.
-    bool recording = false, recorded = false;
+    // The relay delays while at least three quarters of the players are on the server (the
+    // first rooms may end before the last players have arrived), and the server's memory at its
+    // largest.
+    const int everyone = batch.rooms * batch.size;
     while (!load.AllDone()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         o.peakBytes = std::max(o.peakBytes, server.ResidentBytes() - idleBytes);
-        if (!recorded && load.AllArrived()) probe.Record(recording = recorded = true);
-        if (recording && load.AnyLeft()) probe.Record(recording = false);
+        bool busy = load.Live() * 4 >= everyone * 3;
+        probe.Record(busy);
+        if (busy) o.busySeconds += 0.25;
         server.ReadOutput(0);
     }
     players.join();
@@ -457,7 +465,7 @@ int main(int argc, char** argv) {
         const Outcome& o = *played;
         double idleP99 = Percentile(o.idleDelays, 0.99);
         double p50 = Percentile(o.delays, 0.5), p99 = Percentile(o.delays, 0.99);
-        double perCore = o.matches / o.netCpuSeconds;
+        double perCore = o.matches / o.netCpuSeconds, gross = o.matches / std::max(1e-9, o.serverCpuSeconds);
         double players = perCore * o.meanSessionSeconds * size;
         std::printf("rooms of %d: %d rooms, %d players, %.0f s\n", size, rooms, rooms * size, o.wallSeconds);
         std::printf("  idle server               %.4f CPU s per s, %.1f MB resident, probe relay p50 %.3f ms p99 %.3f ms\n",
@@ -471,16 +479,19 @@ int main(int argc, char** argv) {
                     o.lateFrameShare);
         std::printf("  server CPU                %.2f s, %.2f s over idle; %.0f msgs/s received on average\n",
                     o.serverCpuSeconds, o.netCpuSeconds, o.messagesInPerSecond);
-        std::printf("  server CPU per match      %.2f ms over idle -> %.1f matches per second on one core\n",
-                    1000 * o.netCpuSeconds / std::max(1, o.matches), perCore);
+        std::printf("  server CPU per match      %.2f ms over idle -> %.1f matches per second on one core\n"
+                    "                            (%.1f counting the idle server's own CPU time too)\n",
+                    1000 * o.netCpuSeconds / std::max(1, o.matches), perCore, gross);
         std::printf("  players that rate means   %.0f on one core at once\n", players);
-        std::printf("  probe relay, all playing  p50 %.3f ms, p99 %.3f ms (%.2f x the idle p99) over %zu calls\n", p50,
-                    p99, idleP99 > 0 ? p99 / idleP99 : 0, o.delays.size());
+        std::printf("  probe relay               p50 %.3f ms, p99 %.3f ms (%.2f x the idle p99) over %zu calls in the\n"
+                    "                            %.1f s with three quarters of the players or more on the server\n",
+                    p50, p99, idleP99 > 0 ? p99 / idleP99 : 0, o.delays.size(), o.busySeconds);
         std::printf("  server memory             %.0f bytes per room at the peak (%.2f MB over idle)\n",
                     o.peakBytes / rooms, o.peakBytes / 1e6);
         std::printf("  server refusals           %s\n\n", o.refusals.c_str());
         std::string room = "room" + std::to_string(size);
         figures.emplace_back("matches_per_core_" + room, perCore);
+        figures.emplace_back("matches_per_core_gross_" + room, gross);
         figures.emplace_back("players_per_core_" + room, players);
         figures.emplace_back("relay_p99_ms_" + room, p99);
         figures.emplace_back("relay_p99_ms_idle_" + room, idleP99);
