@@ -31,7 +31,7 @@ constexpr Region kRivalCardCorner{1204, 85, 36, 70};
 constexpr Rgb kOwnCard{255, 143, 31}, kRivalCard{89, 158, 255};
 constexpr Region kOwnCardText{40, 80, 220, 90};   // the name and score on each card
 constexpr Region kRivalCardText{1020, 80, 220, 90};
-constexpr Region kFiringSpot{730, 450, 100, 140};  // the gun that stands on the firing spot
+constexpr Region kFollowedGun{730, 450, 100, 140};  // the gun the camera follows, in front of it
 // The end panel's card, centred above the banner: the place, the coin row and the rating.
 constexpr Region kPlace{380, 115, 520, 85};
 constexpr Region kCoinRow{520, 205, 240, 64};
@@ -179,9 +179,9 @@ TEST(OnlineWindow, AShootingMatchShowsWhoseTurnItIsAndEndsOnThePlaceCoinsAndRati
     EXPECT_GT(ClockWidth(early), 0);
     EXPECT_GT(ClockWidth(later), ClockWidth(early) + 10);
     EXPECT_LT(ClockWidth(next), ClockWidth(later));
-    // A dark gun stands on the firing spot, against the light floor, in both turns.
-    EXPECT_GT(DarkShare(early, kFiringSpot, 60), 0.08f);
-    EXPECT_GT(DarkShare(next, kFiringSpot, 60), 0.08f);
+    // The gun the camera follows stands dark against the light floor in both turns.
+    EXPECT_GT(DarkShare(early, kFollowedGun, 60), 0.08f);
+    EXPECT_GT(DarkShare(next, kFollowedGun, 60), 0.08f);
 
     // The end panel over the dimmed scene: the place in large gold, the coins beside their gold
     // coin, the rating in white.
