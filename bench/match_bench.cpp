@@ -253,7 +253,7 @@ struct Outcome {
     int matches = 0, stuckPlayers = 0, unplacedPlayers = 0;
     double wallSeconds = 0, serverCpuSeconds = 0, netCpuSeconds = 0;
     double meanMatchSeconds = 0, meanSessionSeconds = 0, meanJoinSeconds = 0;
-    double lateFrameShare = 0;  // frames the load could not run on time
+    double lateFrameShare = 0;  // frames the load ran over a frame's time late
     double peakBytes = 0;
     double messagesInPerSecond = 0;
     double busySeconds = 0;  // with three quarters of the players or more on the server
@@ -341,14 +341,14 @@ private:
                     continue;
                 }
                 if (now >= p.nextFrameAt) {
+                    // A frame run more than a frame's time after it was due is late: the load
+                    // could not keep that player in real time.
+                    if (now - p.nextFrameAt > kFrame) ++lateFrames;
                     Step(p, i);
                     ++frames;
                     p.nextFrameAt += kFrame;
                     // Fallen behind: no catching up, as the game's own loop does.
-                    if (now - p.nextFrameAt > 0.25) {
-                        p.nextFrameAt = now;
-                        ++lateFrames;
-                    }
+                    if (now - p.nextFrameAt > 0.25) p.nextFrameAt = now;
                 }
                 if (p.app) next = std::min(next, p.nextFrameAt);
             }
@@ -475,7 +475,7 @@ int main(int argc, char** argv) {
         std::printf("  match, full room to end   %.1f s mean; a player's time on the server %.1f s mean, of it\n"
                     "                            %.2f s from arrival into a room\n",
                     o.meanMatchSeconds, o.meanSessionSeconds, o.meanJoinSeconds);
-        std::printf("  load frames late          %.4f of all (above 0 the load could not keep its players real time)\n",
+        std::printf("  load frames late          %.4f of all (run over a frame's time after they were due)\n",
                     o.lateFrameShare);
         std::printf("  server CPU                %.2f s, %.2f s over idle; %.0f msgs/s received on average\n",
                     o.serverCpuSeconds, o.netCpuSeconds, o.messagesInPerSecond);
