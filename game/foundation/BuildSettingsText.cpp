@@ -112,7 +112,7 @@ bool SettingsText::Prepare(std::string_view fileText, std::string& error) {
     for (size_t plane = 1; plane < kPlanes && !standInBase; ++plane)
         if (!usedPlanes[plane]) standInBase = plane * kPlane;
     if (!standInBase) {
-        error = "holds characters of every plane of Unicode, too many to be read safely";
+        error = "holds characters of every plane of Unicode beyond the first, too many to be read safely";
         return false;
     }
     parserText.reserve(fileText.size() + fileText.size() / 2);

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace vh {
 namespace {
@@ -56,13 +58,11 @@ TEST(BuildSettingsTest, TheShippedFileLoadsWithItsTwentyTitles) {
 TEST(BuildSettingsTest, ADamagedFileFailsWithAMessageNamingItAndWhere) {
     SettingsFiles files;
     ASSERT_FALSE(files.folder.empty());
-    // Most were found by fuzzing: the parser tripped its own assertion ("[" at a line's end) or,
-    // asking whether a character beyond ASCII is white space, reached a point it marks
-    // unreachable (U+00A1..U+0499, U+2C5E..U+3057, U+FB26..U+FEFE).
-    const struct {
-        const char* text;
-        const char* where;  // in the message; "" where the file is whole but an entry is not
-    } cases[] = {
+    // Each text, and where its message says the fault is ("" where the text is whole but an
+    // entry is not). Most were found by fuzzing: the parser tripped its own assertion ("[" at a
+    // line's end) or, asking whether a character beyond ASCII is white space, reached a point it
+    // marks unreachable (U+00A1..U+0499, U+2C5E..U+3057, U+FB26..U+FEFE).
+    std::vector<std::pair<std::string, std::string>> cases = {
         {"[\n", "line 1, column 2"},
         {"[", "line 1, column 2"},
         {"[[\n", "line 1, column 3"},
@@ -81,13 +81,20 @@ TEST(BuildSettingsTest, ADamagedFileFailsWithAMessageNamingItAndWhere) {
         {"a = \"\xed\xa0\x80\"\n", "line 1, column 6: not UTF-8"},  // a surrogate
         {"a = \"\xc0\xaf\"\n", "line 1, column 6: not UTF-8"},      // an overlong '/'
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const std::string path = files.Write(c.text);
+    // A character of each plane beyond the first leaves none for the reader to set characters
+    // the parser mishandles aside in.
+    std::string everyPlane = "a = '\xc2\xa1";
+    for (char32_t plane = 1; plane <= 16; ++plane)
+        everyPlane += {char(0xF0 | (plane >> 2)), char(0x80 | ((plane & 3) << 4)), char(0x80), char(0x80)};
+    everyPlane += "'";
+    cases.emplace_back(everyPlane, "every plane");
+    for (const auto& [text, where] : cases) {
+        SCOPED_TRACE(text);
+        const std::string path = files.Write(text);
         std::string error;
         EXPECT_FALSE(BuildSettings::Load(path, error));
         EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
-        EXPECT_NE(error.find(c.where), std::string::npos) << error;
+        EXPECT_NE(error.find(where), std::string::npos) << error;
     }
     std::string error;
     EXPECT_FALSE(BuildSettings::Load(files.folder + "/absent.toml", error));
