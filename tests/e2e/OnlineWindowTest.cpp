@@ -113,11 +113,14 @@ TEST(OnlineWindow, AShootingMatchShowsWhoseTurnItIsAndEndsOnThePlaceCoinsAndRati
                       second = dir.File("second.png"), end = dir.File("end.png");
     Result ann = RunVornhelmWindowed(
         join + dir.File("a.db"),
-        IntoOnlineScene("Ann", 0, 2) +
-            "until-game Playing 90\nprint game\n"
-            // Frames rather than seconds: on a loaded machine the window draws fewer frames a
-            // second, and the shots must still fall within the first turn's minute.
-            "frames 30\nscreenshot " + firstEarly + "\nframes 150\nscreenshot " + firstLater + "\n"
+        // The lowest graphics level: the software renderer draws its frames fastest, and the
+        // canvas the checks read is the same at every level.
+        "set store string FirstQualityGraphic OK\nset store int QualityGraphic 0\n" +
+            IntoOnlineScene("Ann", 0, 2) + "until-game Playing 90\nprint game\n"
+            // A few frames: on a loaded machine the window draws only a few a second, and the
+            // shots must fall within the first turn's minute, before the hand-over's start state
+            // that the script waits for next.
+            "frames 10\nscreenshot " + firstEarly + "\nframes 60\nscreenshot " + firstLater + "\n"
             // The hand-over: the start sequence again, then the other player's turn.
             "until-game Start 120\nuntil-game Playing 30\nseconds 0.5\nscreenshot " + second + "\n"
             "until-game End 120\nuntil-active positionEndGameMultiplayerText 5\n"
@@ -177,7 +180,7 @@ TEST(OnlineWindow, AShootingMatchShowsWhoseTurnItIsAndEndsOnThePlaceCoinsAndRati
     }
     // The turn's clock runs along the bar, and starts again for the second turn.
     EXPECT_GT(ClockWidth(early), 0);
-    EXPECT_GT(ClockWidth(later), ClockWidth(early) + 10);
+    EXPECT_GT(ClockWidth(later), ClockWidth(early) + 5);
     EXPECT_LT(ClockWidth(next), ClockWidth(later));
     // The gun the camera follows stands dark against the light floor in both turns.
     EXPECT_GT(DarkShare(early, kFollowedGun, 60), 0.08f);
