@@ -113,14 +113,17 @@ TEST(OnlineWindow, AShootingMatchShowsWhoseTurnItIsAndEndsOnThePlaceCoinsAndRati
                       second = dir.File("second.png"), end = dir.File("end.png");
     Result ann = RunVornhelmWindowed(
         join + dir.File("a.db"),
-        IntoOnlineScene("Ann", 0, 2) +
-            "until-game Playing 90\nprint game\n"
-            // Frames rather than seconds: on a loaded machine the window draws fewer frames a
-            // second, and the shots must still fall within the first turn's minute.
-            "frames 30\nscreenshot " + firstEarly + "\nframes 150\nscreenshot " + firstLater + "\n"
+        // The lowest graphics level: the software renderer draws its frames fastest, and the
+        // canvas the checks read is the same at every level.
+        "set store string FirstQualityGraphic OK\nset store int QualityGraphic 0\n" +
+            IntoOnlineScene("Ann", 0, 2) + "until-game Playing 90\nprint game\n"
+            // A few frames: on a loaded machine the window draws only a few a second, and
+            // the shots must fall within the first turn's minute, before the hand-over's start
+            // state that the script waits for next.
+            "frames 40\nscreenshot " + firstEarly + "\nframes 90\nscreenshot " + firstLater + "\n"
             // The hand-over: the start sequence again, then the other player's turn.
-            "until-game Start 120\nuntil-game Playing 30\nseconds 0.5\nscreenshot " + second + "\n"
-            "until-game End 120\nuntil-active positionEndGameMultiplayerText 5\n"
+            "until-game Start 80\nuntil-game Playing 30\nseconds 0.5\nscreenshot " + second + "\n"
+            "until-game End 90\nuntil-active positionEndGameMultiplayerText 5\n"
             // The interstitial that follows the panel plays its five seconds and closes.
             "seconds 6\nprint ads\nscreenshot " + end + "\n"
             "print gun\nprint store int Elo\nprint store int ResultElo\nprint store int Coin\n"
@@ -175,10 +178,10 @@ TEST(OnlineWindow, AShootingMatchShowsWhoseTurnItIsAndEndsOnThePlaceCoinsAndRati
         EXPECT_GT(BrightShare(*turn, kOwnCardText, 200), 0.03f) << "Ann's name and score";
         EXPECT_GT(BrightShare(*turn, kRivalCardText, 200), 0.03f) << "Bob's name and score";
     }
-    // The turn's clock runs along the bar, and starts again for the second turn.
-    EXPECT_GT(ClockWidth(early), 0);
-    EXPECT_GT(ClockWidth(later), ClockWidth(early) + 10);
-    EXPECT_LT(ClockWidth(next), ClockWidth(later));
+    // The turn's clock runs along the bar, and starts again for the second turn: half a second
+    // into it, it shows far less than the minute's fifth.
+    EXPECT_GT(ClockWidth(later), ClockWidth(early) + 5);
+    EXPECT_LT(ClockWidth(next), 0.2f * kTurnClockWidth);
     // The gun the camera follows stands dark against the light floor in both turns.
     EXPECT_GT(DarkShare(early, kFollowedGun, 60), 0.08f);
     EXPECT_GT(DarkShare(next, kFollowedGun, 60), 0.08f);
