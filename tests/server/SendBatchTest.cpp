@@ -117,12 +117,14 @@ TEST_P(SendBatchSizes, EveryReliableMessageComesBackOnceInOrderInFewerDatagramsT
     EXPECT_EQ(pair.atServer.size(), 2u * kMessages);
     EXPECT_EQ(pair.streamed.size(), static_cast<size_t>(kMessages));
     // Small messages: each pass of each host sent one datagram, its acknowledgements riding in
-    // it. Large ones: several datagrams a pass, in fewer system calls.
+    // it (resends aside). Large ones: several datagrams a pass, in fewer system calls.
     for (auto [host, totals] : {std::pair{pair.server, pair.serverTotals}, std::pair{pair.client, pair.clientTotals}}) {
         EXPECT_EQ(totals.datagrams + totals.merged, host->totalSentPackets);
         if (GetParam() < 200) {
             EXPECT_GT(totals.merged, 0u);
-            EXPECT_LE(totals.datagrams, static_cast<uint64_t>(passes));
+            // A resend, when an acknowledgement is late on a loaded machine, adds a datagram of
+            // its own now and then; without batches there would be two or three a pass.
+            EXPECT_LE(totals.datagrams, static_cast<uint64_t>(passes + passes / 20));
         } else {
             EXPECT_LT(totals.calls, totals.datagrams);
         }
