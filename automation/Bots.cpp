@@ -212,7 +212,11 @@ public:
         bool first = lastTap < 0;
         if (!first && (view.gun->bullets <= 0 || now - lastTap < kCooldown)) return;
         bool alignedNextFrame = std::sin(angle + turnRate * app.options.frameTime) > kAligned;
-        bool stalled = std::fabs(turnRate) < kStalledTurnRate && view.velocity.y < kStalledFall;
+        // A gun that has stopped turning while it falls, or has come to rest on something, will
+        // not come round by itself.
+        if (view.velocity.Magnitude() >= kRestingSpeed) movingAt = now;
+        bool resting = now - movingAt > kRestingSeconds;
+        bool stalled = std::fabs(turnRate) < kStalledTurnRate && (view.velocity.y < kStalledFall || resting);
         if (first || alignedNextFrame || stalled) {
             Tap(scene, {640, 360});
             lastTap = now;
@@ -224,11 +228,14 @@ private:
     static constexpr float kAligned = 0.97f;         // sine of the muzzle's angle: within 14 degrees of down
     static constexpr float kStalledTurnRate = 1.0f;  // rad/s below which the muzzle will not come round
     static constexpr float kStalledFall = -1.0f;     // m/s: falling this fast with a stalled muzzle
+    static constexpr float kRestingSpeed = 0.1f;     // m/s: slower than this for kRestingSeconds, the gun lies at rest
+    static constexpr double kRestingSeconds = 0.5;
 
     GunWatcher watcher;
     double lastTap = -1;
     float lastAngle = 0;
     bool hasAngle = false;
+    double movingAt = 0;
 };
 
 }  // namespace

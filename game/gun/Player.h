@@ -213,6 +213,7 @@ private:
     void OnlineShooting();
     void OnlineShootingTap();
     void SurvivalClock();
+    void ClimbStall();
     void OnlineEndOfRun();
     void SetTurnColours();
     void SpawnBulletOnline(Quaternion rotation);
@@ -240,6 +241,9 @@ private:
     float ClimbHeight() const;
     // The z the road race's distance is measured from.
     float RaceStartZ() const;
+
+    // Seconds an online climbing gun with no ammunition left has been at rest.
+    float timeAtRestEmpty = 0;
 };
 
 }  // namespace vh

@@ -14,7 +14,12 @@
 #include "content/Content.h"
 #include "engine/Engine.h"
 #include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/net/NetService.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/store/ProfileStore.h"
 #include "engine/ui/Canvas.h"
 #include "game/foundation/BuildSettings.h"
@@ -206,6 +211,61 @@ TEST_F(OnlineMatchTest, AMatchGoesOnWithoutAPlayerWhoVanished) {
     std::sort(places.begin(), places.end());
     EXPECT_EQ(places, (std::vector<int>{1, 2, 3}));
 }
+
+// Online, a climber that has spent its last round and come to rest (here on a ledge under its
+// start) can never move again: it is out, on every client, and the match ends. With a round left
+// it plays on.
+struct RestCase {
+    const char* name;
+    int bullets;  // before its one tap
+    bool out;
+};
+
+class ClimberAtRest : public OnlineMatchTest, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(ClimberAtRest, IsOutOnlyWithNoAmmunitionLeft) {
+    const RestCase c = GetParam();
+    for (int i = 0; i < 2; ++i) {
+        App& app = *AddPlayer(GameType::Racing2, 2, false).app;
+        ASSERT_TRUE(bed.PumpUntil([&] { return State(app) >= GameManager::StatusGame::SearchingForPlayer; }, 5000));
+    }
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 20000)) << Story();
+    App& climber = *clients[0].app;
+    App& other = *clients[1].app;
+    Player& gun = OwnGun(climber);
+    climber.MakeCurrent();
+    GameObject& ledge = climber.activeScene()->CreateObject("Ledge");
+    ledge.transform().SetPosition(gun.transform().position() - Vector3{0, 1.2f, 0});
+    ledge.AddComponent<BoxCollider>().size = Vector3{3, 0.2f, 3};
+    gun.bullets = c.bullets;
+    climber.input.PressPointer({640, 360});
+    bed.PumpUntil([&] { return false; }, 2);
+    climber.input.ReleasePointer();
+    const double tapped = climber.time.time;
+
+    // It lands, then lies still; the rule waits a few seconds of rest before it calls the gun out.
+    ASSERT_TRUE(bed.PumpUntil([&] { return gun.rig->velocity().Magnitude() < 0.01f; }, 600)) << "never came to rest";
+    const bool ended = bed.PumpUntil([&] { return gun.statusPlayer == Player::StatusPlayer::End; }, 600);
+    EXPECT_EQ(ended, c.out) << "bullets " << gun.bullets << " at " << gun.transform().position().y;
+    if (!c.out) return;
+    EXPECT_GE(climber.time.time - tapped, 3.0) << "out before it had rested";
+    EXPECT_TRUE(gun.deathText && gun.deathText->gameObject().activeSelf());
+    ASSERT_TRUE(bed.PumpUntil(
+        [&] {
+            other.MakeCurrent();
+            for (const Ref<Player>& copy : RoomManager::Instance()->listPlayer)
+                if (copy && !copy->isMainPlayer) return copy->statusPlayer == Player::StatusPlayer::End;
+            return false;
+        },
+        600))
+        << "the other client never saw the climber out";
+    // The other player, still running and ahead, is the last one in the race: its client ends it.
+    EXPECT_TRUE(AllReach(GameManager::StatusGame::End, 600)) << Story();
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, ClimberAtRest,
+                         ::testing::Values(RestCase{"LastRoundSpent", 1, true}, RestCase{"RoundsLeft", 3, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Quitting the application costs rating only during the start sequence and play, once, stored
 // in the profile file before the client leaves the room.
