@@ -157,9 +157,14 @@ void RoomManager::SpawnPlayer() {
     if (typeGameplay == TypeGameplay::Gameplay3) {
         auto& box = SpawnEnemy2::Instance();
         if (box) {
+            // Each slot draws its z from the middle half of its own strip of the box, so that no
+            // two guns start at one point, whatever each client's random draws.
+            const int slots = std::max(app().store().GetInt(Keys::SizeRoom), currentID + 1);
+            const float strip = (box->maxZ - box->minZ) / static_cast<float>(slots);
+            const float from = box->minZ + strip * (static_cast<float>(currentID) + 0.25f);
             position.x = app().random.Range(box->minX, box->maxX);
             position.y = app().random.Range(box->minY, box->maxY);
-            position.z = app().random.Range(box->minZ, box->maxZ);
+            position.z = app().random.Range(from, from + strip / 2);
         }
     } else if (currentID >= 0 && currentID < static_cast<int>(startPositionPlayer.size())) {
         position = startPositionPlayer[currentID];

@@ -43,10 +43,11 @@ protected:
     };
 
     // A player entering the online scene of `type` with a room of `size`, from a fresh profile.
-    Client& AddPlayer(GameType type, int size, bool bot = true, std::string profilePath = "") {
+    // `seed` 0 gives each player a seed of its own.
+    Client& AddPlayer(GameType type, int size, bool bot = true, std::string profilePath = "", uint64_t seed = 0) {
         auto& c = clients.emplace_back();
         AppOptions options;
-        options.seed = clients.size();
+        options.seed = seed ? seed : clients.size();
         options.profilePath = profilePath;
         c.app = std::make_unique<App>(options);
         App& app = *c.app;
@@ -266,6 +267,33 @@ TEST_P(ClimberAtRest, IsOutOnlyWithNoAmmunitionLeft) {
 INSTANTIATE_TEST_SUITE_P(Online, ClimberAtRest,
                          ::testing::Values(RestCase{"LastRoundSpent", 1, true}, RestCase{"RoundsLeft", 3, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Survival guns start at random points of the arena, yet apart even when both clients draw
+// alike, so their names do not cover each other; every gun's labels lie under the match display
+// and its end panel.
+TEST_F(OnlineMatchTest, SurvivalNamesStartApartAndUnderTheMatchDisplay) {
+    for (int i = 0; i < 2; ++i) {
+        App& app = *AddPlayer(GameType::Survival, 2, false, "", 7).app;
+        ASSERT_TRUE(bed.PumpUntil([&] { return State(app) >= GameManager::StatusGame::SearchingForPlayer; }, 5000));
+    }
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Start, 20000)) << Story();
+    for (auto& c : clients) {
+        App& app = *c.app;
+        app.MakeCurrent();
+        const int display = app.activeScene()->Find("OnlineCanvas")->GetComponent<Canvas>()->sortingOrder;
+        std::vector<Vector2> names;
+        for (const Ref<Player>& gun : RoomManager::Instance()->listPlayer) {
+            ASSERT_TRUE(gun);
+            Transform* canvas = gun->transform().Find("Canvas");
+            ASSERT_TRUE(canvas);
+            EXPECT_LT(canvas->gameObject().GetComponent<Canvas>()->sortingOrder, display);
+            names.push_back(gun->namePlayerText->GetComponent<RectTransform>()->ScreenRect().Center());
+        }
+        // A short name at the label's size is about 50 pixels wide and 30 high.
+        const Vector2 apart = names[0] - names[1];
+        EXPECT_TRUE(std::abs(apart.x) > 80 || std::abs(apart.y) > 50) << apart.x << ", " << apart.y;
+    }
+}
 
 // Quitting the application costs rating only during the start sequence and play, once, stored
 // in the profile file before the client leaves the room.
