@@ -96,20 +96,19 @@ void BuildWaitingPanel(Scene& scene, GameObject& canvas, GameManager& m) {
 }
 
 // The connection label and the frame-rate and ping labels along the top edge, each set in white
-// on a dark chip of its own so that it reads over the bright sky as well as over the road.
+// on a dark chip of its own so that it reads over the bright sky as well as over the road. The
+// connection's longer states take two lines.
 void BuildStatusLabels(Scene& scene, GameObject& canvas) {
-    GameObject& left = MakeImage(scene, canvas, "ConnectionChip", {{123, -30}, {226, 40}, kTopLeft}, kChip, "", 20)
+    GameObject& left = MakeImage(scene, canvas, "ConnectionChip", {{123, -34}, {226, 52}, kTopLeft}, kChip, "", 20)
                            .gameObject();
-    Text& connection = MakeText(scene, left, "NetworkStatusLabel", "", {{0, 0}, {210, 30}},
-                                {.fontSize = 18, .alignment = Text::Align::Center, .bold = true});
+    Text& connection =
+        MakeText(scene, left, "NetworkStatusLabel", "", {{0, 0}, {210, 48}}, {.fontSize = 18, .bold = true});
     connection.gameObject().AddComponent<NetworkStatusLabel>().statusNetworkText = &connection;
     GameObject& right =
-        MakeImage(scene, canvas, "RateChip", {{-90, -44}, {160, 68}, kTopRight}, kChip, "", 20).gameObject();
-    Text& fps = MakeText(scene, right, "fpsText", "", {{0, 14}, {140, 30}},
-                         {.fontSize = kSmallSize, .alignment = Text::Align::Center, .bold = true});
+        MakeImage(scene, canvas, "RateChip", {{-123, -30}, {226, 40}, kTopRight}, kChip, "", 20).gameObject();
+    Text& fps = MakeText(scene, right, "fpsText", "", {{-52, 0}, {100, 30}}, {.fontSize = 18, .bold = true});
     fps.gameObject().AddComponent<ShowFPS>().fpsText = &fps;
-    Text& ping = MakeText(scene, right, "pingText", "", {{0, -14}, {140, 30}},
-                          {.fontSize = kSmallSize, .alignment = Text::Align::Center, .bold = true});
+    Text& ping = MakeText(scene, right, "pingText", "", {{54, 0}, {110, 30}}, {.fontSize = 18, .bold = true});
     ping.gameObject().AddComponent<ShowPing>();
     for (GameObject* chip : {&left, &right}) chip->GetComponent<Image>()->raycastTarget = false;
 }
