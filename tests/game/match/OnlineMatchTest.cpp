@@ -213,6 +213,50 @@ TEST_F(OnlineMatchTest, AMatchGoesOnWithoutAPlayerWhoVanished) {
     EXPECT_EQ(places, (std::vector<int>{1, 2, 3}));
 }
 
+// The master client places the road's goal as a room object: every client has it at the same
+// point, 2 beyond the road's length from the start line, and a gun that reaches it on either
+// client, the master's or the other, ends the race for both, its player first.
+class GoalReached : public OnlineMatchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GoalReached, OnEitherClientEndsTheRaceForBoth) {
+    const bool byMaster = GetParam();
+    for (int i = 0; i < 2; ++i) {
+        App& app = *AddPlayer(GameType::Racing1, 2, false).app;
+        ASSERT_TRUE(bed.PumpUntil([&] { return State(app) >= GameManager::StatusGame::SearchingForPlayer; }, 5000));
+    }
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 20000)) << Story();
+    std::vector<Vector3> goals;
+    App* finisher = nullptr;
+    for (auto& c : clients) {
+        App& app = *c.app;
+        app.MakeCurrent();
+        GameObject* goal = app.activeScene()->Find("GoalRoad");
+        ASSERT_TRUE(goal);
+        goals.push_back(goal->transform().position());
+        const float start = RoomManager::Instance()->startPositionPlayer[0].z;
+        EXPECT_FLOAT_EQ(goal->transform().position().z, start - Manager(app).roadDistance - 2);
+        if (app.Service<NetService>().client().IsMasterClient() == byMaster) finisher = &app;
+    }
+    EXPECT_EQ(goals[0], goals[1]);
+    ASSERT_TRUE(finisher);
+
+    // The finisher's gun flies into the goal from a little in front of it.
+    Player& gun = OwnGun(*finisher);
+    finisher->MakeCurrent();
+    gun.transform().SetPosition(goals[0] + Vector3{0, 3, 1.5f});
+    gun.isStop = false;
+    gun.rig->useGravity = true;
+    gun.rig->SetVelocity({0, 0, -2});
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::End, 600)) << Story();
+    bed.PumpUntil([&] { return false; }, 60);  // the end routine's 0.4 s
+    EXPECT_EQ(OwnGun(*finisher).positionGoal, 1);
+    for (auto& c : clients)
+        if (c.app.get() != finisher) EXPECT_EQ(OwnGun(*c.app).positionGoal, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, GoalReached, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "ByMaster" : "ByTheOther"); });
+
 // Online, a climber that has spent its last round and come to rest (here on a ledge under its
 // start) can never move again: it is out, on every client, and the match ends. With a round left
 // it plays on.
