@@ -77,9 +77,9 @@ protected:
     }
 
     // Players enter one after another, as they would: each finds the room the first one made.
-    void FillRoom(GameType type, int size) {
+    void FillRoom(GameType type, int size, bool bot = true, uint64_t seed = 0) {
         for (int i = 0; i < size; ++i) {
-            App& app = *AddPlayer(type, size).app;
+            App& app = *AddPlayer(type, size, bot, "", seed).app;
             ASSERT_TRUE(bed.PumpUntil([&] { return State(app) >= GameManager::StatusGame::SearchingForPlayer; }, 5000));
         }
     }
@@ -220,10 +220,7 @@ class GoalReached : public OnlineMatchTest, public ::testing::WithParamInterface
 
 TEST_P(GoalReached, OnEitherClientEndsTheRaceForBoth) {
     const bool byMaster = GetParam();
-    for (int i = 0; i < 2; ++i) {
-        App& app = *AddPlayer(GameType::Racing1, 2, false).app;
-        ASSERT_TRUE(bed.PumpUntil([&] { return State(app) >= GameManager::StatusGame::SearchingForPlayer; }, 5000));
-    }
+    FillRoom(GameType::Racing1, 2, false);
     ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 20000)) << Story();
     std::vector<Vector3> goals;
     App* finisher = nullptr;
@@ -270,10 +267,7 @@ class ClimberAtRest : public OnlineMatchTest, public ::testing::WithParamInterfa
 
 TEST_P(ClimberAtRest, IsOutOnlyWithNoAmmunitionLeft) {
     const RestCase c = GetParam();
-    for (int i = 0; i < 2; ++i) {
-        App& app = *AddPlayer(GameType::Racing2, 2, false).app;
-        ASSERT_TRUE(bed.PumpUntil([&] { return State(app) >= GameManager::StatusGame::SearchingForPlayer; }, 5000));
-    }
+    FillRoom(GameType::Racing2, 2, false);
     ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 20000)) << Story();
     App& climber = *clients[0].app;
     App& other = *clients[1].app;
@@ -316,10 +310,7 @@ INSTANTIATE_TEST_SUITE_P(Online, ClimberAtRest,
 // alike, so their names do not cover each other; every gun's labels lie under the match display
 // and its end panel.
 TEST_F(OnlineMatchTest, SurvivalNamesStartApartAndUnderTheMatchDisplay) {
-    for (int i = 0; i < 2; ++i) {
-        App& app = *AddPlayer(GameType::Survival, 2, false, "", 7).app;
-        ASSERT_TRUE(bed.PumpUntil([&] { return State(app) >= GameManager::StatusGame::SearchingForPlayer; }, 5000));
-    }
+    FillRoom(GameType::Survival, 2, false, 7);
     ASSERT_TRUE(AllReach(GameManager::StatusGame::Start, 20000)) << Story();
     for (auto& c : clients) {
         App& app = *c.app;
