@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     cli.add_option("--timeout-ms", settings.peerTimeoutMs, "silence before a client is dropped")
         ->check(CLI::Range(1000, 120000));
+    cli.add_option("--send-tick", settings.sendTickSeconds, "seconds between the starts of service passes (0: none)")
+        ->check(CLI::Range(0.0, 0.01));
     cli.add_option("--status-interval", settings.statusIntervalSeconds, "seconds between status lines (0: none)")
         ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(cli, argc, argv);

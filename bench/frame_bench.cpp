@@ -1,18 +1,34 @@
 // Each offline gameplay scene played headless by its bot: the whole frame through the engine
-// against bare Bullet stepping the same bodies and shapes. A mirror world in bare Bullet holds a
-// copy of every object of the engine's Bullet world (its own copies of the shapes, the same
-// masses, flags, filters, damping and gravity); after each of the engine's physics steps it takes
-// over every pose and velocity and is stepped once, timed alone. The engine's frame is timed
-// without the mirror's work. Windows of frames alternate with nothing between them; each window
-// gives one ratio, and the median of the ratios is the scene's figure.
+// against bare Bullet stepping the same bodies and shapes.
+//
+// Each scene is played twice from its start with the same seed, so the two plays are the same
+// frames (the bench checks it: the frame count and the gun's position at the end of every window
+// must agree). The first play times the engine alone: the thread's CPU time over each window of
+// frames, read once at each end (a scene reloaded after an ended run is left out of the window).
+// The second play carries a mirror: a bare Bullet world with a copy of every object of the
+// engine's physics world (its own copies of the shapes; the same masses, inertia, flags, filter
+// groups, damping, factors, gravity and activation states). After each of the engine's physics
+// steps the mirror takes over what changed (objects added and removed, every pose and velocity;
+// new bounds for objects that sleep and moved, as Bullet refreshes the awake ones in its step),
+// then does what a game on bare Bullet needs from one step, timed alone: one step of the same
+// length without sub-steps, with the two pair rules the game needs (pieces of one body never
+// meet; a trigger still sees the sleeping objects inside it), then a pass over the contact
+// manifolds that finds the touching pairs and those that began since the last step. These
+// intervals are read on the monotonic clock (a read costs ~30 ns; the CPU-time clock costs
+// ~1 us here, which would weigh on intervals of a few us); an interval longer than 20 times the
+// window's median was cut off by the scheduler and counts as the median (the count is shown).
+// Each window gives one ratio; the median of the ratios is the scene's figure.
 //
 // Target: every scene's frame within 1.3x of bare Bullet's steps for the same world.
 //
-// Usage: frame_bench [WINDOWS]   (windows of 5 s of game time per scene, 7 by default)
+// Usage: frame_bench [WINDOWS] [SCENE]   (windows of 5 s of game time per scene, 7 by default;
+// every gameplay scene, or only the one named)
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -74,23 +90,45 @@ void FreeShape(btCollisionShape* shape) {
     delete shape;
 }
 
+// The pair rules the game needs, on bare Bullet: what the groups allow, except two pieces of one
+// body (a body and a trigger it carries); a trigger is tested against sleeping objects too.
+class BodyFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        int b0 = static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserIndex();
+        int b1 = static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserIndex();
+        return b0 == 0 || b0 != b1;
+    }
+};
+class TriggerDispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        bool trigger = (a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (a->isActive() || b->isActive() || !trigger) return btCollisionDispatcher::needsCollision(a, b);
+        return a->checkCollideWith(b) && b->checkCollideWith(a);
+    }
+};
+
 // Bare Bullet with a copy of every object of the engine's world.
 class Mirror {
 public:
     Mirror() : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
+        world.getPairCache()->setOverlapFilterCallback(&filter);
     }
     ~Mirror() {
         for (auto& [source, copy] : copies) Drop(copy);
     }
 
     // Takes over what the engine's world holds now: new and removed objects, poses, velocities.
-    void Follow(const btDiscreteDynamicsWorld& source) {
-        const btCollisionObjectArray& objects = source.getCollisionObjectArray();
+    void Follow(vh::PhysicsWorldImpl& source) {
         std::map<const btCollisionObject*, Copy> next;
-        for (int i = 0; i < objects.size(); ++i) {
-            const btCollisionObject* o = objects[i];
+        for (const btCollisionObject* o : source.Objects()) {
             auto it = copies.find(o);
             if (it != copies.end() && it->second.sourceShape == o->getCollisionShape() &&
                 it->second.flags == o->getCollisionFlags()) {
@@ -101,23 +139,49 @@ public:
                     Drop(it->second);
                     copies.erase(it);
                 }
-                next.emplace(o, Make(*o));
+                next.emplace(o, Make(*o, BodyKey(vh::PhysicsWorldImpl::BodyOf(o))));
             }
             Match(*o, next[o]);
         }
         for (auto& [gone, copy] : copies) Drop(copy);
         copies.swap(next);
     }
-    void Step(float dt) { world.stepSimulation(dt, 0, dt); }
+    // One step, then the pairs touching after it and those among them that began.
+    void Step(float dt) {
+        world.stepSimulation(dt, 0, dt);
+        touching.clear();
+        for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0) continue;
+            const btCollisionObject* a = m->getBody0();
+            const btCollisionObject* b = m->getBody1();
+            touching.emplace_back(std::min(a, b), std::max(a, b));
+        }
+        std::sort(touching.begin(), touching.end());
+        touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
+        began.clear();
+        std::set_difference(touching.begin(), touching.end(), before.begin(), before.end(), std::back_inserter(began));
+        begins += began.size();
+        before.swap(touching);
+    }
+    size_t begins = 0;  // contact and trigger pairs that began, over all steps
 
 private:
+    using Pair = std::pair<const btCollisionObject*, const btCollisionObject*>;
     struct Copy {
         const btCollisionShape* sourceShape;
         int flags;
         btCollisionObject* object;
     };
 
-    Copy Make(const btCollisionObject& o) {
+    // A number for each body of the engine's world (0: none), so that its pieces are kept apart.
+    int BodyKey(const vh::BodyEntry* body) {
+        if (!body) return 0;
+        auto [it, added] = bodyKeys.emplace(body, static_cast<int>(bodyKeys.size()) + 1);
+        return it->second;
+    }
+
+    Copy Make(const btCollisionObject& o, int bodyKey) {
         btCollisionShape* shape = CopyShape(*o.getCollisionShape()).release();
         const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
         int group = proxy ? proxy->m_collisionFilterGroup : 1, mask = proxy ? proxy->m_collisionFilterMask : -1;
@@ -133,6 +197,7 @@ private:
             rb->setAngularFactor(body->getAngularFactor());
             rb->setCollisionFlags(o.getCollisionFlags());
             rb->setWorldTransform(o.getWorldTransform());
+            rb->setUserIndex(bodyKey);
             world.addRigidBody(rb, group, mask);
             rb->setGravity(body->getGravity());
             copy = rb;
@@ -141,6 +206,7 @@ private:
             copy->setCollisionShape(shape);
             copy->setCollisionFlags(o.getCollisionFlags());
             copy->setWorldTransform(o.getWorldTransform());
+            copy->setUserIndex(bodyKey);
             world.addCollisionObject(copy, group, mask);
         }
         copy->forceActivationState(o.getActivationState());
@@ -161,7 +227,8 @@ private:
             rb.setInterpolationLinearVelocity(body->getInterpolationLinearVelocity());
             rb.setInterpolationAngularVelocity(body->getInterpolationAngularVelocity());
         }
-        if (moved) world.updateSingleAabb(&copy);
+        // The step takes new bounds for awake objects itself.
+        if (moved && !copy.isActive()) world.updateSingleAabb(&copy);
     }
 
     void Drop(Copy& c) {
@@ -173,95 +240,148 @@ private:
     }
 
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
+    TriggerDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
+    BodyFilter filter;
     std::map<const btCollisionObject*, Copy> copies;
+    std::map<const vh::BodyEntry*, int> bodyKeys;
+    std::vector<Pair> touching, before, began;
 };
 
-// Installed after the engine's systems: after each physics step the mirror follows and steps.
+double MonotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Installed after the engine's systems: after each physics step the mirror follows, then steps.
 class MirrorSystem : public vh::EngineSystem {
 public:
     void SceneLoaded(vh::Scene&) override { mirror = std::make_unique<Mirror>(); }
     void FixedStep(vh::Scene& scene, float dt) override {
-        double start = vh::bench::ThreadSeconds();
-        if (auto* world = scene.FindExtension<vh::PhysicsWorld>()) {
-            mirror->Follow(world->internals().bulletWorld());
-            double stepStart = vh::bench::ThreadSeconds();
-            mirror->Step(dt);
-            bareSeconds += vh::bench::ThreadSeconds() - stepStart;
-        }
-        mirrorSeconds += vh::bench::ThreadSeconds() - start;
+        auto* world = scene.FindExtension<vh::PhysicsWorld>();
+        if (!world) return;
+        mirror->Follow(world->internals());
+        double start = MonotonicSeconds();
+        mirror->Step(dt);
+        steps.push_back(MonotonicSeconds() - start);
     }
-    double bareSeconds = 0;    // the bare steps alone
-    double mirrorSeconds = 0;  // everything the mirror did inside the engine's frames
+    // The seconds of the steps since the last call, with intervals cut off by the scheduler
+    // counted as the median; `cut` counts those.
+    double TakeSeconds(int& cut) {
+        std::vector<double> sorted = steps;
+        std::sort(sorted.begin(), sorted.end());
+        double median = sorted.empty() ? 0 : sorted[sorted.size() / 2], total = 0;
+        for (double s : steps) {
+            if (s > 20 * median) {
+                s = median;
+                ++cut;
+            }
+            total += s;
+        }
+        steps.clear();
+        return total;
+    }
 
 private:
     std::unique_ptr<Mirror> mirror;
+    std::vector<double> steps;
 };
 
-struct SceneResult {
-    vh::bench::Summary frameUs, bareUs, ratio;
+struct Window {
+    double seconds = 0;  // the engine's frames (first play) or the mirror's steps (second play)
+    long frame = 0;      // where the window ended, and the gun there, to check that both plays agree
+    vh::Vector3 gun;
 };
 
-SceneResult PlayScene(vh::GameType t, int windows) {
-    auto mirrorOwner = std::make_unique<MirrorSystem>();
-    MirrorSystem& mirror = *mirrorOwner;
+// Plays the scene for the warm-up and the windows; with a mirror, times the mirror's steps.
+std::vector<Window> Play(vh::GameType t, int windows, bool withMirror, int& cut) {
+    auto mirrorOwner = withMirror ? std::make_unique<MirrorSystem>() : nullptr;
+    MirrorSystem* mirror = mirrorOwner.get();
     std::unique_ptr<vh::App> owner = vh::bench::MakeBotApp(t, std::move(mirrorOwner));
     vh::App& app = *owner;
 
     int endedFor = 0;
     bool loaded = false;
+    double clockStart = 0, seconds = 0;
     // One frame, with a run that ended retried before it (outside the timing).
-    auto frame = [&]() -> double {
+    auto frame = [&] {
         if (!loaded || endedFor > kEndFrames) {
+            seconds += vh::bench::ThreadSeconds() - clockStart;
             app.LoadScene(vh::OfflineScene(t));
             endedFor = 0;
             loaded = true;
+            clockStart = vh::bench::ThreadSeconds();
         }
-        double start = vh::bench::ThreadSeconds();
         app.Step();
-        double seconds = vh::bench::ThreadSeconds() - start;
         app.MakeCurrent();
         auto& gm = vh::GameManager::Instance();
         if (gm && gm->mainPlayer.IsSet() && gm->mainPlayer->statusPlayer == vh::Player::StatusPlayer::End) ++endedFor;
-        return seconds;
     };
     for (int i = 0; i < kWarmUpFrames; ++i) frame();
+    if (mirror) mirror->TakeSeconds(cut);
+    std::vector<Window> out;
+    for (int w = 0; w < windows; ++w) {
+        seconds = 0;
+        clockStart = vh::bench::ThreadSeconds();
+        for (int i = 0; i < kWindowFrames; ++i) frame();
+        seconds += vh::bench::ThreadSeconds() - clockStart;
+        Window result;
+        result.seconds = mirror ? mirror->TakeSeconds(cut) : seconds;
+        result.frame = app.time.frameCount;
+        app.MakeCurrent();
+        auto& gm = vh::GameManager::Instance();
+        if (gm && gm->mainPlayer.IsSet()) result.gun = gm->mainPlayer->transform().position();
+        out.push_back(result);
+    }
+    return out;
+}
+
+struct SceneResult {
+    vh::bench::Summary frameUs, bareUs, ratio;
+    bool samePlay = true;
+    int cut = 0;
+};
+
+SceneResult PlayScene(vh::GameType t, int windows) {
+    SceneResult r;
+    int unused = 0;
+    std::vector<Window> engine = Play(t, windows, false, unused);
+    std::vector<Window> bare = Play(t, windows, true, r.cut);
     std::vector<double> frameUs, bareUs, ratios;
     for (int w = 0; w < windows; ++w) {
-        double engine = 0;
-        double bare0 = mirror.bareSeconds, mirror0 = mirror.mirrorSeconds;
-        for (int i = 0; i < kWindowFrames; ++i) engine += frame();
-        engine -= mirror.mirrorSeconds - mirror0;
-        double bare = mirror.bareSeconds - bare0;
-        frameUs.push_back(engine * 1e6 / kWindowFrames);
-        bareUs.push_back(bare * 1e6 / kWindowFrames);
-        ratios.push_back(bare > 0 ? engine / bare : 0);
+        r.samePlay = r.samePlay && engine[w].frame == bare[w].frame && engine[w].gun == bare[w].gun;
+        frameUs.push_back(engine[w].seconds * 1e6 / kWindowFrames);
+        bareUs.push_back(bare[w].seconds * 1e6 / kWindowFrames);
+        ratios.push_back(bare[w].seconds > 0 ? engine[w].seconds / bare[w].seconds : 0);
     }
-    return {vh::bench::Summarise(frameUs), vh::bench::Summarise(bareUs), vh::bench::Summarise(ratios)};
+    r.frameUs = vh::bench::Summarise(frameUs);
+    r.bareUs = vh::bench::Summarise(bareUs);
+    r.ratio = vh::bench::Summarise(ratios);
+    return r;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     int windows = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
-    std::printf("Each gameplay scene played by its bot, headless; %d windows of %d frames; CPU us per frame\n", windows,
+    std::printf("Each gameplay scene played by its bot, headless; %d windows of %d frames; us per frame\n", windows,
                 kWindowFrames);
-    std::printf("%-10s %26s %26s %22s\n", "", "engine frame min/med/max", "bare Bullet min/med/max",
-                "ratio min/med/max");
+    std::printf("%-10s %26s %26s %22s %6s %5s\n", "", "engine frame min/med/max", "bare Bullet min/med/max",
+                "ratio min/med/max", "same", "cut");
     std::vector<std::pair<std::string, double>> figures;
     bool met = true;
     for (vh::GameType t : vh::kGameTypes) {
+        if (argc > 2 && vh::OfflineScene(t) != argv[2]) continue;
         SceneResult r = PlayScene(t, windows);
         std::string scene = vh::OfflineScene(t);
-        std::printf("%-10s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %6.2f %6.2f %6.2f\n", scene.c_str(), r.frameUs.min,
-                    r.frameUs.median, r.frameUs.max, r.bareUs.min, r.bareUs.median, r.bareUs.max, r.ratio.min,
-                    r.ratio.median, r.ratio.max);
+        std::printf("%-10s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %6.2f %6.2f %6.2f %6s %5d\n", scene.c_str(),
+                    r.frameUs.min, r.frameUs.median, r.frameUs.max, r.bareUs.min, r.bareUs.median, r.bareUs.max,
+                    r.ratio.min, r.ratio.median, r.ratio.max, r.samePlay ? "yes" : "NO", r.cut);
         figures.emplace_back(scene, r.ratio.median);
         met = met && r.ratio.median <= kTarget;
     }
+    std::printf("same: both plays went through the same frames; cut: mirror steps cut off by the scheduler\n");
     std::printf("every scene's frame within %.1fx of bare Bullet stepping the same world: %s\n", kTarget,
                 met ? "met" : "NOT met");
     for (auto& [scene, ratio] : figures) std::printf("figure frame_vs_bullet_%s %.2f\n", scene.c_str(), ratio);

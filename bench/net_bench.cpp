@@ -14,6 +14,8 @@
 // It ends with `figure NAME VALUE` lines.
 //
 // net_bench [--rooms N] [--windows N] [--window-seconds S] [--capacity] [--max-rooms N]
+//           [--send-tick-ms T]     (the room server's send tick)
+//           [--profile-players N]  (only the room server at N players of the capacity ladder)
 #include <malloc.h>
 #include <pthread.h>
 
@@ -26,6 +28,7 @@
 #include <functional>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -62,7 +65,10 @@ double ThreadCpuSeconds(std::thread& thread) {
 // to the other peers of the group.
 class BareRelay {
 public:
-    BareRelay() {
+    // `batched`: each pass runs as the room server's does (wait with the room server's send
+    // tick, then receive, forward and flush in one send batch); otherwise the transport's plain
+    // service loop with a flush per pass.
+    explicit BareRelay(bool batched, double tickSeconds) : batched(batched), tickSeconds(tickSeconds) {
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = 0;
@@ -77,7 +83,15 @@ public:
     void Run(const std::atomic<bool>& stop) {
         while (!stop) {
             ENetEvent event;
-            int result = enet_host_service(host, &event, 5);
+            std::optional<SendBatch> batch;
+            int result;
+            if (batched) {
+                WaitForPass(host, 5, tickSeconds, lastPassAt);
+                batch.emplace(host);
+                result = enet_host_service(host, &event, 0);
+            } else {
+                result = enet_host_service(host, &event, 5);
+            }
             while (result > 0) {
                 size_t index = event.peer - host->peers;
                 if (event.type == ENET_EVENT_TYPE_CONNECT) {
@@ -99,6 +113,8 @@ public:
     uint16_t port = 0;
 
 private:
+    bool batched;
+    double tickSeconds, lastPassAt = 0;
     ENetHost* host = nullptr;
     std::unordered_map<uint32_t, std::vector<ENetPeer*>> groups;  // by connect data
     std::vector<std::vector<ENetPeer*>*> groupOf;                  // by peer index
@@ -112,15 +128,27 @@ struct Load {
     double warmup = 0.7;  // seconds of traffic before measuring
     double seconds = 2.0; // per window
     int windows = 1;
+    // 0: each message leaves alone as soon as it is due. Otherwise each client sends the
+    // messages of a tick of this many microseconds together, as the client library does, and
+    // the load's passes run in send batches, so a client's acknowledgements ride along when its
+    // tick falls in the pass that owes them.
+    int clientTickMicros = 0;
+    // With ticks: the clients acknowledge only at their tick, in the datagram of their messages,
+    // as the client library servicing its connection once a frame does. Their generators run
+    // as 20 groups, each servicing its clients once a tick at its own phase; the latency comes
+    // from probe rooms (a tenth of them) whose clients take in what arrives every millisecond.
+    bool clientFrames = false;
 };
 
 // One measuring window.
 struct Window {
     double delivered = 0;  // messages per second received by the clients
     double sentPerSecond = 0;  // deliveries the messages sent ask for: one to each other member
+    double reliableShare = 1;  // of the reliable deliveries asked for, those made
     double medianMs = 0, p99Ms = 0;
     double relayCpuSeconds = 0, wallSeconds = 0;
     double datagramsPerSecond = 0, bytesPerSecond = 0;  // through the relay's transport, both ways
+    double sendCallsPerSecond = 0;                      // system calls that sent its datagrams
     double MessagesPerCpuSecond() const { return relayCpuSeconds > 0 ? delivered * wallSeconds / relayCpuSeconds : 0; }
     double Busy() const { return wallSeconds > 0 ? relayCpuSeconds / wallSeconds : 0; }
 };
@@ -151,10 +179,16 @@ double Percentile(std::vector<int32_t>& values, double q) {
 // The clients of some of the rooms, on one thread with one ENet host.
 class Generator {
 public:
-    Generator(uint16_t port, int firstRoom, int rooms, bool roomProtocol, const Load& load)
-        : roomProtocol(roomProtocol), load(load) {
+    // `framePhase` >= 0: a group of frame-servicing clients (see Load::clientFrames), all ticking
+    // at this many microseconds into each tick; their latencies are not sampled.
+    Generator(uint16_t port, int firstRoom, int rooms, bool roomProtocol, const Load& load, int framePhase = -1)
+        : roomProtocol(roomProtocol), load(load), framePhase(framePhase) {
         int size = load.roomSize;
-        host = enet_host_create(nullptr, static_cast<size_t>(size * rooms), kChannelCount, 0, 0);
+        // Frame groups keep each slot of their rooms on a host of its own, serviced at its own
+        // phase, so that room-mates do not tick together.
+        int hostCount = framePhase >= 0 ? size : 1;
+        for (int h = 0; h < hostCount; ++h)
+            hosts.push_back(enet_host_create(nullptr, static_cast<size_t>(size * rooms / hostCount + 1), kChannelCount, 0, 0));
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = port;
@@ -165,24 +199,28 @@ public:
             // Through the bare relay the slot names the sender; the room server gives actor numbers.
             c.objectId = (c.slot + 1) * kIdsPerActor;
             uint32_t data = roomProtocol ? kProtocolVersion : static_cast<uint32_t>(c.room + 1);
-            c.peer = enet_host_connect(host, &address, kChannelCount, data);
+            c.peer = enet_host_connect(HostOf(c), &address, kChannelCount, data);
             c.peer->data = reinterpret_cast<void*>(static_cast<intptr_t>(i));
             clients.push_back(c);
         }
     }
-    ~Generator() { enet_host_destroy(host); }
+    ~Generator() {
+        for (ENetHost* host : hosts) enet_host_destroy(host);
+    }
 
     // Runs until `stop`: the clients get ready (connected; in a room with the partner's object for
     // the room server, the partner's greeting through the bare relay), stream once `go` is set,
-    // and count and sample between `measureFrom` and `measureTo` (microseconds), by window.
-    void Run(const std::atomic<bool>& stop, const std::atomic<bool>& go, const std::atomic<int32_t>& measureFrom,
-             const std::atomic<int32_t>& measureTo) {
+    // and count and sample the messages sent in the windows from `measureFrom` (microseconds),
+    // by the window each was sent in.
+    void Run(const std::atomic<bool>& stop, const std::atomic<bool>& go, const std::atomic<int32_t>& measureFrom) {
         latencies.assign(load.windows, {});
         receivedCount.assign(load.windows, 0);
         sentCount.assign(load.windows, 0);
+        reliableReceived.assign(load.windows, 0);
+        reliableSent.assign(load.windows, 0);
         windowMicros = static_cast<int32_t>(load.seconds * 1e6);
-        int32_t streamEvery = 1000000 / load.streamHz;
-        int32_t rpcEvery = load.rpcHz > 0 ? 1000000 / load.rpcHz : INT32_MAX;
+        streamEvery = 1000000 / load.streamHz;
+        rpcEvery = load.rpcHz > 0 ? 1000000 / load.rpcHz : INT32_MAX;
         bool streaming = false;
         while (!stop) {
             int32_t now = Micros();
@@ -193,11 +231,27 @@ public:
                     int spread = c.room * load.roomSize + c.slot;
                     c.nextStream = now + static_cast<int32_t>(spread * 7919 % streamEvery);
                     c.nextRpc = load.rpcHz > 0 ? now + static_cast<int32_t>(spread * 104729 % rpcEvery) : INT32_MAX;
+                    if (load.clientTickMicros > 0 && framePhase < 0)
+                        c.nextTick = now + static_cast<int32_t>(spread * 7919 % load.clientTickMicros);
                 }
+                for (size_t h = 0; h < hosts.size(); ++h)
+                    nextFrames.push_back(now + framePhase + static_cast<int32_t>(h * load.clientTickMicros / hosts.size()));
             }
-            window = now >= measureFrom && now < measureTo ? (now - measureFrom) / windowMicros : -1;
-            bool measuring = window >= 0 && window < load.windows;
-            if (!measuring) window = -1;
+            measuredFrom = measureFrom;
+            if (framePhase >= 0 && streaming) {
+                Frame(stop);
+                continue;
+            }
+            ENetHost* host = hosts.front();
+            bool ticks = load.clientTickMicros > 0;
+            std::optional<SendBatch> batch;
+            if (ticks) {
+                // Take in what came, then send, all in one batch (the wait stands outside it).
+                enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+                enet_socket_wait(host->socket, &condition, 1);
+                if (hosts.size() == 1) batch.emplace(host);
+                ReceiveAll(0);
+            }
             bool sent = false;
             if (!roomProtocol && !streaming) {
                 // Warm the paths through the bare relay every way, as the room server's handshake
@@ -213,29 +267,18 @@ public:
             }
             for (Client& c : clients) {
                 if (!streaming) break;
-                if (now >= c.nextStream) {
-                    Send(c, StateStream{c.objectId, {Value{now}, WireVector3{1, 2, 3}, WireQuaternion{0, 0, 0, 1},
-                                                      WireVector3{0, -1, 0}}},
-                         kStreamChannel, 0);
-                    c.nextStream = std::max(c.nextStream + streamEvery, now);
-                    sent = true;
-                    if (measuring) ++sentCount[window];
+                if (ticks) {
+                    if (now < c.nextTick) continue;
+                    c.nextTick = std::max(c.nextTick + load.clientTickMicros, now);
                 }
-                if (now >= c.nextRpc) {
-                    Send(c, Rpc{c.objectId, "SyncTimePlaying", false, {Value{now}, Value{12.5f}}}, kReliableChannel,
-                         ENET_PACKET_FLAG_RELIABLE);
-                    c.nextRpc = std::max(c.nextRpc + rpcEvery, now);
-                    sent = true;
-                    if (measuring) ++sentCount[window];
-                }
+                sent |= SendDue(c, now);
+            }
+            if (ticks) {
+                FlushAll();
+                continue;
             }
             if (sent) enet_host_flush(host);
-            ENetEvent event;
-            int result = enet_host_service(host, &event, sent ? 0 : 1);
-            while (result > 0) {
-                Handle(event);
-                result = enet_host_check_events(host, &event);
-            }
+            ReceiveAll(sent ? 0 : 1);
         }
     }
 
@@ -243,6 +286,7 @@ public:
 
     std::vector<std::vector<int32_t>> latencies;  // microseconds, by window
     std::vector<uint64_t> receivedCount, sentCount;  // by window
+    std::vector<uint64_t> reliableReceived, reliableSent;  // the reliable ones among them
 
 private:
     struct Client {
@@ -250,7 +294,7 @@ private:
         int room = 0;
         int slot = 0;  // 0: the room's creator
         int32_t objectId = 0;
-        int32_t nextStream = 0, nextRpc = 0;
+        int32_t nextStream = 0, nextRpc = 0, nextTick = 0;
         bool connected = false, inRoom = false, joining = false;
         bool ready = false;      // every other member's object (or greeting) has arrived
         uint32_t heard = 0;      // the slots whose object or greeting arrived
@@ -302,7 +346,7 @@ private:
                      kReliableChannel, ENET_PACKET_FLAG_RELIABLE);
             else if (Members(c)[0].inRoom)
                 Join(c);
-            enet_host_flush(host);
+            FlushAll();
             return;
         }
         if (event.type != ENET_EVENT_TYPE_RECEIVE) return;
@@ -321,7 +365,7 @@ private:
             Hello m;
             if (Decode(bytes, m) && Heard(c, std::atoi(m.gameVersion.c_str()))) {
                 Greet(c);
-                enet_host_flush(host);
+                FlushAll();
             }
         } else if (type == MessageType::JoinedRoom) {
             JoinedRoom joined;
@@ -333,28 +377,98 @@ private:
                 if (c.slot == 0)
                     for (Client& member : Members(c))
                         if (member.slot != 0 && member.connected) Join(member);
-                enet_host_flush(host);
+                FlushAll();
             }
         } else if (type == MessageType::Spawn && roomProtocol) {
             // Another member's object: when every one is here, the room is formed for this client.
             Spawn m;
             if (Decode(bytes, m)) Heard(c, m.owner);
         }
-        if (sentAt >= 0 && window >= 0) {
-            ++receivedCount[window];
-            latencies[window].push_back(Micros() - sentAt);
+        // Counted in the window it was sent in, however late it arrives.
+        int sentIn = sentAt >= 0 ? WindowOf(sentAt) : -1;
+        if (sentIn >= 0) {
+            ++receivedCount[sentIn];
+            if (type == MessageType::Rpc) ++reliableReceived[sentIn];
+            if (framePhase < 0) latencies[sentIn].push_back(Micros() - sentAt);
         }
         enet_packet_destroy(event.packet);
     }
 
-    ENetHost* host = nullptr;
+    // The messages of a client that are due; true when any was sent.
+    bool SendDue(Client& c, int32_t now) {
+        bool sent = false;
+        int in = WindowOf(now);
+        if (now >= c.nextStream) {
+            Send(c, StateStream{c.objectId, {Value{now}, WireVector3{1, 2, 3}, WireQuaternion{0, 0, 0, 1},
+                                              WireVector3{0, -1, 0}}},
+                 kStreamChannel, 0);
+            c.nextStream = std::max(c.nextStream + streamEvery, now);
+            sent = true;
+            if (in >= 0) ++sentCount[in];
+        }
+        if (now >= c.nextRpc) {
+            Send(c, Rpc{c.objectId, "SyncTimePlaying", false, {Value{now}, Value{12.5f}}}, kReliableChannel,
+                 ENET_PACKET_FLAG_RELIABLE);
+            c.nextRpc = std::max(c.nextRpc + rpcEvery, now);
+            sent = true;
+            if (in >= 0) ++sentCount[in], ++reliableSent[in];
+        }
+        return sent;
+    }
+
+    // One frame of the frame group's host that is due next: everything waiting is taken in, then
+    // its clients' messages of the tick go, acknowledgements with them, in one send batch.
+    void Frame(const std::atomic<bool>& stop) {
+        size_t h = static_cast<size_t>(std::min_element(nextFrames.begin(), nextFrames.end()) - nextFrames.begin());
+        int32_t wait = nextFrames[h] - Micros();
+        if (wait > 0 && !stop) std::this_thread::sleep_for(std::chrono::microseconds(wait));
+        int32_t now = Micros();
+        nextFrames[h] = std::max(nextFrames[h] + load.clientTickMicros, now);
+        SendBatch batch(hosts[h]);
+        Receive(hosts[h], 0);
+        for (Client& c : clients)
+            if (HostOf(c) == hosts[h]) SendDue(c, now);
+        enet_host_flush(hosts[h]);
+    }
+
+    void Receive(ENetHost* host, enet_uint32 timeoutMs) {
+        ENetEvent event;
+        int result = enet_host_service(host, &event, timeoutMs);
+        while (result > 0) {
+            Handle(event);
+            result = enet_host_check_events(host, &event);
+        }
+    }
+    void ReceiveAll(enet_uint32 timeoutMs) {
+        for (ENetHost* host : hosts) Receive(host, host == hosts.front() ? timeoutMs : 0);
+    }
+
+    // The measuring window a time falls in, or -1.
+    int WindowOf(int32_t t) const {
+        if (t < measuredFrom) return -1;
+        int w = (t - measuredFrom) / windowMicros;
+        return w < load.windows ? w : -1;
+    }
+    void FlushAll() {
+        for (ENetHost* host : hosts) enet_host_flush(host);
+    }
+    ENetHost* HostOf(const Client& c) const { return hosts[hosts.size() == 1 ? 0 : static_cast<size_t>(c.slot)]; }
+
+    std::vector<ENetHost*> hosts;
     bool roomProtocol;
     Load load;
     std::vector<Client> clients;
     std::vector<uint8_t> scratch;
     std::atomic<int> readyCount{0};
-    int window = -1;  // the measuring window now, or -1
+    int32_t measuredFrom = INT32_MAX;  // when the first window starts
     int32_t windowMicros = 1;
+    int framePhase;
+    std::vector<int32_t> nextFrames;  // by host, in frame mode
+    int32_t streamEvery = 1, rpcEvery = 1;
+};
+
+struct TransportSample {
+    double datagrams = 0, bytes = 0, sendCalls = 0;
 };
 
 // A relay under measure: where it serves and the thread it runs on.
@@ -362,30 +476,38 @@ struct Target {
     uint16_t port = 0;
     std::thread* thread = nullptr;
     bool roomProtocol = false;
-    // Datagrams and bytes through the relay's transport so far, when it counts them.
-    std::function<std::pair<double, double>()> transport;
+    // Datagrams, bytes and send calls through the relay's transport so far, when it counts them.
+    std::function<TransportSample()> transport;
 };
 
 // Runs the load against every target at once, so that each window finds them under the same
 // conditions of the machine; no window starts before every room of every target is formed (a
 // run whose rooms do not all form is reported as such, with no windows).
 std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load) {
-    int threads = std::clamp(load.rooms / 100, 1, 4);
+    bool frames = load.clientFrames && load.clientTickMicros > 0;
+    constexpr int kFrameGroups = 20;
+    // Rooms of the latency probes in frame mode; the frame groups share the rest.
+    int probeRooms = frames ? std::clamp(load.rooms / 10, std::min(5, load.rooms), load.rooms) : 0;
+    int threads = frames ? kFrameGroups : std::clamp(load.rooms / 100, 1, 4);
     std::vector<std::vector<std::unique_ptr<Generator>>> generators(targets.size());
     for (size_t t = 0; t < targets.size(); ++t) {
-        int first = 0;
+        auto& side = generators[t];
+        if (frames)
+            side.push_back(std::make_unique<Generator>(targets[t].port, 0, probeRooms, targets[t].roomProtocol, load));
+        int first = probeRooms, rest = load.rooms - probeRooms;
         for (int i = 0; i < threads; ++i) {
-            int pairs = load.rooms / threads + (i < load.rooms % threads ? 1 : 0);
-            generators[t].push_back(
-                std::make_unique<Generator>(targets[t].port, first, pairs, targets[t].roomProtocol, load));
-            first += pairs;
+            int rooms = rest / threads + (i < rest % threads ? 1 : 0);
+            if (rooms == 0) continue;
+            int phase = frames ? i * load.clientTickMicros / kFrameGroups : -1;
+            side.push_back(std::make_unique<Generator>(targets[t].port, first, rooms, targets[t].roomProtocol, load, phase));
+            first += rooms;
         }
     }
     std::atomic<bool> stop{false}, go{false};
-    std::atomic<int32_t> from{INT32_MAX}, to{INT32_MAX};
+    std::atomic<int32_t> from{INT32_MAX};
     std::vector<std::thread> workers;
     for (auto& side : generators)
-        for (auto& g : side) workers.emplace_back([&, gen = g.get()] { gen->Run(stop, go, from, to); });
+        for (auto& g : side) workers.emplace_back([&, gen = g.get()] { gen->Run(stop, go, from); });
 
     std::vector<Result> results(targets.size());
     auto ready = [&](size_t t) {
@@ -408,14 +530,13 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
     int32_t windowMicros = static_cast<int32_t>(load.seconds * 1e6);
     int32_t start = Micros() + static_cast<int32_t>(load.warmup * 1e6);
     from = start;
-    to = start + load.windows * windowMicros;
     while (Micros() < start) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::vector<std::vector<double>> cpuAt(targets.size());
-    std::vector<std::vector<std::pair<double, double>>> transportAt(targets.size());
+    std::vector<std::vector<TransportSample>> transportAt(targets.size());
     auto sampleCpu = [&] {
         for (size_t t = 0; t < targets.size(); ++t) {
             cpuAt[t].push_back(ThreadCpuSeconds(*targets[t].thread));
-            transportAt[t].push_back(targets[t].transport ? targets[t].transport() : std::pair{0.0, 0.0});
+            transportAt[t].push_back(targets[t].transport ? targets[t].transport() : TransportSample{});
         }
     };
     sampleCpu();
@@ -431,19 +552,25 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
     for (size_t t = 0; t < targets.size(); ++t) {
         for (int w = 0; w < load.windows; ++w) {
             std::vector<int32_t> all;
-            uint64_t received = 0, sent = 0;
+            uint64_t received = 0, sent = 0, reliableReceived = 0, reliableSent = 0;
             for (auto& g : generators[t]) {
                 all.insert(all.end(), g->latencies[w].begin(), g->latencies[w].end());
                 received += g->receivedCount[w];
                 sent += g->sentCount[w];
+                reliableReceived += g->reliableReceived[w];
+                reliableSent += g->reliableSent[w];
             }
             Window window;
             window.wallSeconds = load.seconds;
             window.delivered = received / load.seconds;
             window.sentPerSecond = sent * (load.roomSize - 1) / load.seconds;  // each to every other member
+            if (reliableSent > 0)
+                window.reliableShare = static_cast<double>(reliableReceived) / (reliableSent * (load.roomSize - 1));
             window.relayCpuSeconds = cpuAt[t][w + 1] - cpuAt[t][w];
-            window.datagramsPerSecond = (transportAt[t][w + 1].first - transportAt[t][w].first) / load.seconds;
-            window.bytesPerSecond = (transportAt[t][w + 1].second - transportAt[t][w].second) / load.seconds;
+            const TransportSample &from = transportAt[t][w], &to = transportAt[t][w + 1];
+            window.datagramsPerSecond = (to.datagrams - from.datagrams) / load.seconds;
+            window.bytesPerSecond = (to.bytes - from.bytes) / load.seconds;
+            window.sendCallsPerSecond = (to.sendCalls - from.sendCalls) / load.seconds;
             window.medianMs = Percentile(all, 0.5);
             window.p99Ms = Percentile(all, 0.99);
             results[t].windows.push_back(window);
@@ -452,8 +579,11 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
     return results;
 }
 
+double sendTickSeconds = server::ServerSettings{}.sendTickSeconds;  // or from --send-tick-ms
+
 server::ServerSettings BenchSettings() {
     server::ServerSettings settings;
+    settings.sendTickSeconds = sendTickSeconds;
     settings.bindAddress = "127.0.0.1";
     settings.port = 0;
     settings.maxPlayers = 4000;
@@ -481,8 +611,9 @@ public:
     Target AsTarget() {
         return {host.Port(), &thread, true, [this] {
                     const auto& t = host.Transport();
-                    return std::pair{static_cast<double>(t.datagramsSent + t.datagramsReceived),
-                                     static_cast<double>(t.bytesSent + t.bytesReceived)};
+                    return TransportSample{static_cast<double>(t.datagramsSent + t.datagramsReceived),
+                                           static_cast<double>(t.bytesSent + t.bytesReceived),
+                                           static_cast<double>(t.sendCalls)};
                 }};
     }
 
@@ -494,8 +625,8 @@ private:
 
 class BareRelayThread {
 public:
-    BareRelayThread()
-        : thread([this] {
+    explicit BareRelayThread(bool batched)
+        : relay(batched, BenchSettings().sendTickSeconds), thread([this] {
               pthread_setname_np(pthread_self(), "bare-relay");  // for profilers
               relay.Run(stop);
           }) {}
@@ -517,7 +648,12 @@ Result RunRoomServer(const Load& load) {
 }
 
 Result RunBareRelay(const Load& load) {
-    BareRelayThread relay;
+    BareRelayThread relay(true);
+    return Measure({relay.AsTarget()}, load).front();
+}
+
+Result RunPlainBareRelay(const Load& load) {
+    BareRelayThread relay(false);
     return Measure({relay.AsTarget()}, load).front();
 }
 
@@ -559,8 +695,13 @@ double LogicBytesPerRoom(int rooms) {
     return static_cast<double>(after - before) / rooms;
 }
 
+// Every window held p99 under 5 ms with every reliable message delivered (the last ones sent
+// have 100 ms to arrive). Unreliable streams are not counted: the transport thins them to a
+// peer whose round trip wavers, as it does to clients that acknowledge once a frame.
 bool Holds(const Result& r) {
-    return r.ready && r.First().p99Ms < 5.0 && r.First().delivered >= 0.99 * r.First().sentPerSecond;
+    return r.ready && !r.windows.empty() && std::all_of(r.windows.begin(), r.windows.end(), [](const Window& w) {
+               return w.p99Ms < 5.0 && w.reliableShare >= 1.0;
+           });
 }
 
 std::vector<double> Each(const Result& r, double (*value)(const Window&)) {
@@ -580,19 +721,22 @@ void PrintSpread(const char* what, Spread s, const char* unit) {
     std::printf("  %-34s min %10.3f  median %10.3f  max %10.3f %s\n", what, s.min, s.median, s.max, unit);
 }
 
-// Both relays under the same load at the same time; false when a side's rooms did not all form.
-bool RunBoth(const Load& load, Result& bare, Result& room) {
-    BareRelayThread bareRelay;
+// The relays under the same load at the same time: the bare relay batched as the room server
+// is, the room server, and with `plain` also the bare relay on the transport's plain loop;
+// false when some relay's rooms did not all form.
+bool RunAll(const Load& load, Result& bare, Result& room, Result* plain) {
+    BareRelayThread bareRelay(true);
     RoomServerThread roomServer;
-    std::vector<Result> results = Measure({bareRelay.AsTarget(), roomServer.AsTarget()}, load);
+    std::optional<BareRelayThread> plainRelay;
+    std::vector<Target> targets{bareRelay.AsTarget(), roomServer.AsTarget()};
+    if (plain) targets.push_back(plainRelay.emplace(false).AsTarget());
+    std::vector<Result> results = Measure(targets, load);
     bare = results[0];
     room = results[1];
-    if (!bare.ready || !room.ready) {
-        std::printf("  not every room formed (%s): no figures from this run\n",
-                    !bare.ready && !room.ready ? "both relays" : !bare.ready ? "bare relay" : "room server");
-        return false;
-    }
-    return true;
+    if (plain) *plain = results[2];
+    bool ready = std::all_of(results.begin(), results.end(), [](const Result& r) { return r.ready; });
+    if (!ready) std::printf("  not every room formed: no figures from this run\n");
+    return ready;
 }
 
 }  // namespace
@@ -610,6 +754,7 @@ int main(int argc, char** argv) {
     latency.windows = 5;
     bool capacityLadder = false;
     int maxRooms = 2000;
+    int profilePlayers = 0;
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
         bool hasValue = i + 1 < argc;
@@ -618,17 +763,36 @@ int main(int argc, char** argv) {
         if (flag == "--rooms") saturation.rooms = latency.rooms = std::atoi(argv[i + 1]);
         if (flag == "--windows") saturation.windows = latency.windows = std::max(5, std::atoi(argv[i + 1]));
         if (flag == "--window-seconds") saturation.seconds = latency.seconds = std::atof(argv[i + 1]);
+        if (flag == "--profile-players") profilePlayers = std::atoi(argv[i + 1]);
+        if (flag == "--send-tick-ms") sendTickSeconds = std::atof(argv[i + 1]) / 1000;
         if (flag == "--max-rooms") maxRooms = std::min(std::atoi(argv[i + 1]), (ENET_PROTOCOL_MAXIMUM_PEER_ID - 64) / 2);
     }
     vh::protocol::InitializeTransport();
+    if (profilePlayers > 0) {
+        // Only the room server at one load of the capacity ladder (client frames), for a profiler.
+        Load load;
+        load.streamHz = load.rpcHz = 50;
+        load.clientTickMicros = 20000;
+        load.clientFrames = true;
+        load.rooms = profilePlayers / 2;
+        load.warmup = 0.4;
+        load.seconds = 1.0;
+        load.windows = 10;
+        Result r = RunRoomServer(load);
+        for (const Window& w : r.windows)
+            std::printf("delivered %.3f reliable %.4f p99 %.2f ms busy %.2f, per player %.0f datagrams/s\n",
+                        w.delivered / w.sentPerSecond, w.reliableShare, w.p99Ms, w.Busy(),
+                        w.datagramsPerSecond / profilePlayers);
+        return 0;
+    }
     std::printf("Vornhelm room service on loopback, one relay thread each, %d windows of %.1f s per measure\n\n",
                 saturation.windows, saturation.seconds);
     std::vector<std::pair<std::string, double>> figures;
 
     std::printf("saturation: %d rooms x 2 clients offering %d msgs/s each\n", saturation.rooms,
                 saturation.streamHz + saturation.rpcHz);
-    Result bare, room;
-    if (RunBoth(saturation, bare, room)) {
+    Result bare, room, plain;
+    if (RunAll(saturation, bare, room, nullptr)) {
         auto perCpu = [](const Window& w) { return w.MessagesPerCpuSecond(); };
         auto busy = [](const Window& w) { return w.Busy(); };
         std::vector<double> ratios = Paired(room, bare, [](const Window& r, const Window& b) {
@@ -651,18 +815,25 @@ int main(int argc, char** argv) {
 
     std::printf("latency: %d rooms x 2 clients, %d Hz stream + %d calls/s each\n", latency.rooms, latency.streamHz,
                 latency.rpcHz);
-    if (RunBoth(latency, bare, room)) {
+    if (RunAll(latency, bare, room, &plain)) {
         auto p50 = [](const Window& w) { return w.medianMs; };
         auto p99 = [](const Window& w) { return w.p99Ms; };
-        std::vector<double> added = Paired(room, bare, [](const Window& r, const Window& b) { return r.p99Ms - b.p99Ms; });
+        auto addedP99Of = [](const Window& r, const Window& b) { return r.p99Ms - b.p99Ms; };
+        std::vector<double> added = Paired(room, bare, addedP99Of);
         Spread roomP99 = SpreadOf(Each(room, p99)), bareP99 = SpreadOf(Each(bare, p99));
+        PrintSpread("plain bare relay median latency", SpreadOf(Each(plain, p50)), "ms");
         PrintSpread("bare relay median latency", SpreadOf(Each(bare, p50)), "ms");
         PrintSpread("room server median latency", SpreadOf(Each(room, p50)), "ms");
+        PrintSpread("plain bare relay p99 latency", SpreadOf(Each(plain, p99)), "ms");
         PrintSpread("bare relay p99 latency", bareP99, "ms");
         PrintSpread("room server p99 latency", roomP99, "ms");
         Spread addedP99 = SpreadOf(added);
-        PrintSpread("added p99, window by window", addedP99, "ms (target under 1 ms)");
+        Spread batchingP99 = SpreadOf(Paired(bare, plain, addedP99Of));
+        PrintSpread("added p99 by the send batch", batchingP99, "ms (batched bare relay over plain)");
+        PrintSpread("added p99 by the room server", addedP99, "ms (over the batched bare relay; target under 1 ms)");
+        PrintSpread("room server over plain bare relay", SpreadOf(Paired(room, plain, addedP99Of)), "ms");
         std::printf("\n");
+        figures.emplace_back("relay_added_p99_ms_by_batching", batchingP99.median);
         figures.emplace_back("relay_p99_ms_bare", bareP99.median);
         figures.emplace_back("relay_p99_ms_room", roomP99.median);
         figures.emplace_back("relay_added_p99_ms", addedP99.median);
@@ -676,67 +847,105 @@ int main(int argc, char** argv) {
     figures.emplace_back("room_logic_bytes_per_room2", perRoom);
 
     if (capacityLadder) {
-        // 100 messages per player per second, half of them reliable, each its own packet.
+        // 100 messages per player per second, half of them reliable, each its own packet: sent
+        // alone as each falls due, or those of a client's 20 ms tick together.
         Load capacity;
         capacity.streamHz = 50;
         capacity.rpcHz = 50;
         capacity.warmup = 0.4;
         capacity.seconds = 0.8;
-        std::printf("capacity at 100 msgs per player per second (half reliable), holding = p99 < 5 ms and 99%% "
-                    "delivered:\n");
+        capacity.windows = 3;
+        std::printf("capacity at 100 msgs per player per second (half reliable), holding = p99 < 5 ms and every reliable "
+                    "message delivered, in each of %d windows:\n", capacity.windows);
         struct Ladder {
             const char* name;
             int roomSize;
+            int clientTickMicros;
+            bool clientFrames;
             Result (*run)(const Load&);
             const char* figure;
             int held = 0;
             bool done = false;
-            double bytesPerPlayer = 0, datagramsPerPlayer = 0;
+            double bytesPerPlayer = 0, datagramsPerPlayer = 0, callsPerPlayer = 0;
+            double playersPerCpuSecond = 0;  // players over the relay's CPU share, at the largest step counted
+            bool failed = false;             // a step did not hold
         };
-        Ladder ladders[] = {{"room server, rooms of 2", 2, RunRoomServer, "ccu_per_core_room2"},
-                            {"bare relay, rooms of 2", 2, RunBareRelay, "ccu_per_core_room2_bare"},
-                            {"room server, rooms of 6", 6, RunRoomServer, "ccu_per_core_room6"}};
-        // Each ladder climbs until it no longer holds. A run that misses is tried once more: on a
+        // "frames": the clients' messages and acknowledgements of a 20 ms tick in one datagram, as
+        // the client library sends them; "ticks": the messages of a tick together, the
+        // acknowledgements within a millisecond; "alone": every message its own datagram.
+        Ladder ladders[] = {
+            {"room server, frames, rooms of 2", 2, 20000, true, RunRoomServer, "ccu_per_core_room2"},
+            {"bare relay, frames", 2, 20000, true, RunBareRelay, "ccu_per_core_room2_bare"},
+            {"plain bare relay, frames", 2, 20000, true, RunPlainBareRelay, "ccu_per_core_room2_bare_plain"},
+            {"room server, frames, rooms of 6", 6, 20000, true, RunRoomServer, "ccu_per_core_room6"},
+            {"room server, ticks, rooms of 2", 2, 20000, false, RunRoomServer, "ccu_per_core_room2_ticks"},
+            {"room server, messages alone", 2, 0, false, RunRoomServer, "ccu_per_core_room2_single"},
+            {"plain bare relay, messages alone", 2, 0, false, RunPlainBareRelay, "ccu_per_core_room2_single_bare_plain"},
+        };
+        // Each ladder climbs while its relay delivers every reliable message below saturation; it
+        // holds up to the first step that misses. A run that misses is tried once more: on a
         // shared machine the scheduler can stall one run.
-        for (int players : {240, 480, 720, 960, 1200, 1440, 1680, 1920, 2400, 3000, 3600}) {
+        for (int players : {240, 480, 720, 960, 1200, 1440, 1680, 1920, 2160, 2400, 2700, 3000, 3600}) {
             for (Ladder& l : ladders) {
                 if (l.done || players > 2 * maxRooms) continue;
                 capacity.roomSize = l.roomSize;
                 capacity.rooms = players / l.roomSize;
+                capacity.clientTickMicros = l.clientTickMicros;
+                capacity.clientFrames = l.clientFrames;
                 Result r = l.run(capacity);
-                if (r.ready && !Holds(r)) r = l.run(capacity);
+                if (r.ready && !Holds(r) && !l.failed) r = l.run(capacity);
                 if (!r.ready) {
-                    std::printf("  %-24s %5d players: not every room formed\n", l.name, players);
+                    std::printf("  %-34s %5d players: not every room formed\n", l.name, players);
                     l.done = true;
                     continue;
                 }
-                const Window& w = r.First();
-                std::printf("  %-24s %5d players: %8.0f of %8.0f deliveries/s, p99 %8.2f ms, busy %.2f  %s\n", l.name,
-                            players, w.delivered, w.sentPerSecond, w.p99Ms, w.Busy(), Holds(r) ? "holds" : "does not hold");
+                Spread p99 = SpreadOf(Each(r, [](const Window& w) { return w.p99Ms; }));
+                Spread share = SpreadOf(Each(r, [](const Window& w) { return w.delivered / w.sentPerSecond; }));
+                Spread reliable = SpreadOf(Each(r, [](const Window& w) { return w.reliableShare; }));
+                std::printf("  %-34s %5d players: delivered %.3f, reliable %.4f (min), p99 min %6.2f median %6.2f "
+                            "max %6.2f ms, busy %.2f  %s\n",
+                            l.name, players, share.min, reliable.min, p99.min, p99.median, p99.max, r.First().Busy(),
+                            Holds(r) ? "holds" : "does not hold");
                 std::fflush(stdout);
-                // Traffic per player: at the largest load held, or the first measured if none held.
-                if (Holds(r) || l.bytesPerPlayer == 0) {
-                    l.bytesPerPlayer = w.bytesPerSecond / players;
-                    l.datagramsPerPlayer = w.datagramsPerSecond / players;
+                // A step that delivered every reliable message below saturation tells the relay's CPU
+                // per player even where the machine's scheduling spoils the latency: the ladder
+                // climbs on such steps, and takes traffic and CPU per player from the largest.
+                double busy = SpreadOf(Each(r, [](const Window& w) { return w.Busy(); })).median;
+                bool counts = std::all_of(r.windows.begin(), r.windows.end(), [](const Window& w) {
+                    return w.reliableShare >= 1.0;
+                }) && busy < 0.9;
+                if (counts || l.bytesPerPlayer == 0) {
+                    l.bytesPerPlayer = SpreadOf(Each(r, [](const Window& w) { return w.bytesPerSecond; })).median / players;
+                    l.datagramsPerPlayer =
+                        SpreadOf(Each(r, [](const Window& w) { return w.datagramsPerSecond; })).median / players;
+                    l.callsPerPlayer = SpreadOf(Each(r, [](const Window& w) { return w.sendCallsPerSecond; })).median / players;
                 }
-                if (!Holds(r)) {
-                    l.done = true;
-                    continue;
-                }
-                l.held = players;
+                if (counts) l.playersPerCpuSecond = players / busy;
+                if (Holds(r) && !l.failed) l.held = players;
+                l.failed |= !Holds(r);
+                if (!counts) l.done = true;
             }
         }
         for (const Ladder& l : ladders) {
-            std::printf("  %-24s holds %d players on one thread", l.name, l.held);
+            std::printf("  %-34s holds %d players on one thread; %.0f players per CPU second of it", l.name, l.held,
+                        l.playersPerCpuSecond);
             if (l.bytesPerPlayer > 0)
-                std::printf(" (%.0f bytes and %.0f datagrams per player per second through the server)",
-                            l.bytesPerPlayer, l.datagramsPerPlayer);
+                std::printf(" (per player per second through the server: %.0f bytes, %.0f datagrams, %.0f send calls)",
+                            l.bytesPerPlayer, l.datagramsPerPlayer, l.callsPerPlayer);
             std::printf("\n");
             figures.emplace_back(l.figure, l.held);
+            figures.emplace_back(std::string(l.figure) + "_by_cpu", l.playersPerCpuSecond);
         }
+        if (ladders[2].held > 0)
+            std::printf("  room server over the plain bare relay, frames: %.2fx the players, %.2fx per CPU second\n",
+                        static_cast<double>(ladders[0].held) / ladders[2].held,
+                        ladders[0].playersPerCpuSecond / ladders[2].playersPerCpuSecond);
         std::printf("\n");
         figures.emplace_back("server_bytes_per_player", ladders[0].bytesPerPlayer);
         figures.emplace_back("server_datagrams_per_player", ladders[0].datagramsPerPlayer);
+        figures.emplace_back("server_send_calls_per_player", ladders[0].callsPerPlayer);
+        figures.emplace_back("server_datagrams_per_player_ticks", ladders[4].datagramsPerPlayer);
+        figures.emplace_back("server_datagrams_per_player_single", ladders[5].datagramsPerPlayer);
     }
 
     for (auto& [name, value] : figures) std::printf("figure %s %.4g\n", name.c_str(), value);

@@ -17,11 +17,9 @@ ExternalProject_Add(vh_fuzz
   INSTALL_COMMAND ""
   USES_TERMINAL_BUILD OFF)
 
-# Seconds each target is run by the tests; fuzz/run runs them long. The build settings target is
-# left to the long runs: the settings parser (toml++ 3.3) still reaches a point it marks
-# unreachable on some characters between tokens (U+00A1..U+0499 among them), found in seconds.
+# Seconds each target is run by the tests; fuzz/run runs them long.
 set(VORNHELM_FUZZ_SECONDS 4 CACHE STRING "Seconds each fuzz target runs in the tests")
-foreach(target messages server_packet client_packet script)
+foreach(target messages server_packet client_packet build_settings script)
   add_test(NAME fuzz.${target}
            COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run-target ${VH_FUZZ_DIR}/fuzz_${target}
                    ${CMAKE_SOURCE_DIR}/fuzz/corpus/${target} ${VH_FUZZ_DIR}/found/${target}

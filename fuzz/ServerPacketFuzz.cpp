@@ -35,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     server::ServerSettings settings;
     settings.maxCacheEntries = 64;
+    // Each input starts a new server, so its log's rate limit never holds a line back: the lines
+    // would flood the run's output.
+    settings.log = [](LogLevel, std::string_view) {};
     Transport transport;
     server::RoomServer room(settings, transport);
     double now = 0;

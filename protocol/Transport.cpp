@@ -1,13 +1,175 @@
 #include "protocol/Transport.h"
 
+#include <arpa/inet.h>
+#include <errno.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include <enet/enet.h>
 
 #include "protocol/Protocol.h"
 
 namespace vh::protocol {
+
+namespace {
+
+// A transport datagram starts with the peer field (the flags in its top bits) and, when one of
+// its commands asks for an acknowledgement, the time it was sent; its commands follow.
+constexpr uint16_t kSentTimeFlag = ENET_PROTOCOL_HEADER_FLAG_SENT_TIME;
+constexpr uint16_t kCompressedFlag = ENET_PROTOCOL_HEADER_FLAG_COMPRESSED;
+constexpr size_t kShortHeader = 2, kLongHeader = 4;
+// A datagram made of two stays within what the transport itself sends on any path.
+constexpr size_t kMaxMergedBytes = ENET_HOST_DEFAULT_MTU;
+// Sent before the batch closes when this much is held.
+constexpr size_t kMaxHeldDatagrams = 1024;
+constexpr size_t kMaxHeldBytes = 1 << 20;
+constexpr unsigned kDatagramsPerCall = 64;
+
+static_assert(sizeof(ENetBuffer) == sizeof(iovec) && offsetof(ENetBuffer, data) == offsetof(iovec, iov_base) &&
+                  offsetof(ENetBuffer, dataLength) == offsetof(iovec, iov_len),
+              "the transport's buffers are the system's scatter list");
+
+sockaddr_in ToSockaddr(const ENetAddress& address) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(address.port);
+    to.sin_addr.s_addr = address.host;  // the transport keeps it in network order
+    return to;
+}
+
+// One datagram, as the transport's own send would have it leave: bytes sent, 0 when the
+// socket would block, -1 on an error.
+int SendNow(ENetSocket socket, const ENetAddress* address, const ENetBuffer* buffers, size_t bufferCount) {
+    msghdr message{};
+    sockaddr_in to{};
+    if (address) {
+        to = ToSockaddr(*address);
+        message.msg_name = &to;
+        message.msg_namelen = sizeof(to);
+    }
+    message.msg_iov = reinterpret_cast<iovec*>(const_cast<ENetBuffer*>(buffers));
+    message.msg_iovlen = bufferCount;
+    ssize_t sent = sendmsg(socket, &message, MSG_NOSIGNAL);
+    if (sent < 0) return errno == EWOULDBLOCK || errno == EAGAIN || errno == EINTR ? 0 : -1;
+    return static_cast<int>(sent);
+}
+
+// The datagrams of the batch open on this thread.
+struct HeldDatagrams {
+    struct Datagram {
+        size_t offset = 0, length = 0;  // in `bytes`; length 0: it rode inside a later one
+        size_t header = 0;              // bytes before its first command
+        sockaddr_in to{};
+    };
+
+    bool open = false;
+    ENetSocket socket = ENET_SOCKET_NULL;
+    bool mayMerge = true;
+    BatchTotals* totals = nullptr;
+    std::vector<uint8_t> bytes;
+    std::vector<Datagram> datagrams;
+    // By peer (address and peer field): the last held datagram that needs no acknowledgement.
+    std::unordered_map<uint64_t, size_t> mergeable;
+    std::vector<mmsghdr> messages;
+    std::vector<iovec> pieces;
+
+    int Hold(const ENetAddress* address, const ENetBuffer* buffers, size_t bufferCount) {
+        if (!address) return SendNow(socket, address, buffers, bufferCount);
+        size_t length = 0;
+        for (size_t i = 0; i < bufferCount; ++i) length += buffers[i].dataLength;
+        if (datagrams.size() >= kMaxHeldDatagrams || bytes.size() + 2 * length > kMaxHeldBytes) SendAll();
+
+        size_t offset = bytes.size();
+        bytes.resize(offset + length);
+        size_t at = offset;
+        for (size_t i = 0; i < bufferCount; ++i) {
+            std::memcpy(bytes.data() + at, buffers[i].data, buffers[i].dataLength);
+            at += buffers[i].dataLength;
+        }
+        Datagram datagram{offset, length, 0, ToSockaddr(*address)};
+        if (!mayMerge || length < kShortHeader) {
+            datagrams.push_back(datagram);
+            return static_cast<int>(length);
+        }
+        uint16_t field = static_cast<uint16_t>(bytes[offset] << 8 | bytes[offset + 1]);
+        datagram.header = field & kSentTimeFlag ? kLongHeader : kShortHeader;
+        if ((field & kCompressedFlag) || length < datagram.header) {
+            datagrams.push_back(datagram);
+            return static_cast<int>(length);
+        }
+        uint64_t peer = uint64_t{address->host} << 32 | uint64_t{address->port} << 16 |
+                        (field & ~(kSentTimeFlag | kCompressedFlag));
+        auto earlier = mergeable.find(peer);
+        if (earlier != mergeable.end()) {
+            Datagram& rider = datagrams[earlier->second];
+            size_t riderCommands = rider.length - rider.header;
+            if (length + riderCommands <= kMaxMergedBytes) {
+                // This datagram's header, the earlier one's commands, then its own.
+                size_t merged = bytes.size();
+                bytes.resize(merged + length + riderCommands);
+                uint8_t* out = bytes.data() + merged;
+                std::memcpy(out, bytes.data() + offset, datagram.header);
+                std::memcpy(out + datagram.header, bytes.data() + rider.offset + rider.header, riderCommands);
+                std::memcpy(out + datagram.header + riderCommands, bytes.data() + offset + datagram.header,
+                            length - datagram.header);
+                datagram.offset = merged;
+                datagram.length += riderCommands;
+                rider.length = 0;
+                if (totals) ++totals->merged;
+            }
+            mergeable.erase(earlier);
+        }
+        if (!(field & kSentTimeFlag)) mergeable[peer] = datagrams.size();
+        datagrams.push_back(datagram);
+        return static_cast<int>(length);
+    }
+
+    // Sends every held datagram in order; one that fails is lost, as a datagram on the wire may be.
+    void SendAll() {
+        messages.clear();
+        pieces.clear();
+        pieces.reserve(datagrams.size());
+        for (Datagram& d : datagrams) {
+            if (d.length == 0) continue;
+            pieces.push_back({bytes.data() + d.offset, d.length});
+            mmsghdr m{};
+            m.msg_hdr.msg_name = &d.to;
+            m.msg_hdr.msg_namelen = sizeof(d.to);
+            m.msg_hdr.msg_iov = &pieces.back();
+            m.msg_hdr.msg_iovlen = 1;
+            messages.push_back(m);
+        }
+        size_t next = 0;
+        while (next < messages.size()) {
+            unsigned count = static_cast<unsigned>(std::min<size_t>(kDatagramsPerCall, messages.size() - next));
+            int sent = sendmmsg(socket, messages.data() + next, count, MSG_NOSIGNAL);
+            if (totals) ++totals->calls;
+            if (sent < 0 && errno == EINTR) continue;
+            if (sent <= 0) {
+                ++next;  // this one could not leave: skip it
+                continue;
+            }
+            next += static_cast<size_t>(sent);
+            if (totals) totals->datagrams += static_cast<uint64_t>(sent);
+        }
+        bytes.clear();
+        datagrams.clear();
+        mergeable.clear();
+    }
+};
+
+thread_local HeldDatagrams held;
+
+}  // namespace
 
 void InitializeTransport() {
     static std::once_flag once;
@@ -21,4 +183,43 @@ void ApplyProtocolLimits(_ENetHost* host, size_t maxWaitingBytes) {
     host->maximumWaitingData = maxWaitingBytes;
 }
 
+void WaitForPass(_ENetHost* host, int timeoutMs, double tickSeconds, double& lastPassAt) {
+    using namespace std::chrono;
+    auto steadyNow = [] { return duration<double>(steady_clock::now().time_since_epoch()).count(); };
+    if (tickSeconds > 0) {
+        double early = lastPassAt + tickSeconds - steadyNow();
+        if (early > 0) std::this_thread::sleep_for(duration<double>(early));
+        lastPassAt = steadyNow();
+    }
+    if (timeoutMs > 0) {
+        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+        enet_socket_wait(host->socket, &condition, static_cast<enet_uint32>(timeoutMs));
+    }
+}
+
+SendBatch::SendBatch(_ENetHost* host, BatchTotals* totals) {
+    if (held.open || !host) return;
+    owns = true;
+    held.open = true;
+    held.socket = host->socket;
+    held.mayMerge = host->checksum == nullptr && host->compressor.context == nullptr && host->compressor.compress == nullptr;
+    held.totals = totals;
+}
+
+SendBatch::~SendBatch() {
+    if (!owns) return;
+    held.SendAll();
+    held.open = false;
+    held.totals = nullptr;
+}
+
 }  // namespace vh::protocol
+
+// The transport sends every datagram through this function: defined here, it takes the place of
+// the library's own, so that a batch open on the calling thread can hold the datagram.
+extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address, const ENetBuffer* buffers,
+                                size_t bufferCount) {
+    using vh::protocol::held;
+    if (held.open && held.socket == socket) return held.Hold(address, buffers, bufferCount);
+    return vh::protocol::SendNow(socket, address, buffers, bufferCount);
+}

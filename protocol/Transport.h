@@ -1,7 +1,9 @@
 #pragma once
 // The transport both ends of the room service run on (ENet over UDP), set up the same way on
-// each side: one process-wide initialisation, and hosts whose packet limits are the protocol's.
+// each side: one process-wide initialisation, hosts whose packet limits are the protocol's, and
+// send batches that let a host's datagrams of one service pass leave together.
 #include <cstddef>
+#include <cstdint>
 
 struct _ENetHost;
 
@@ -13,5 +15,40 @@ void InitializeTransport();
 // Limits a host to the protocol: no packet larger than kMaxPacketBytes is reassembled, and a
 // peer's packets waiting to be handed over hold at most `maxWaitingBytes`.
 void ApplyProtocolLimits(_ENetHost* host, size_t maxWaitingBytes);
+
+// Waits before a service pass of `host`: first until `tickSeconds` after the last pass began
+// (`lastPassAt`, seconds on the steady clock, updated here), then up to `timeoutMs` for traffic.
+// A pass that starts no sooner than a tick after the last takes in more at once, so that a
+// peer's acknowledgements and messages share datagrams more often and the transport walks its
+// peers less often per message. Call it outside any send batch.
+void WaitForPass(_ENetHost* host, int timeoutMs, double tickSeconds, double& lastPassAt);
+
+// Datagrams that really left a host's socket in batches, and the system calls they took.
+struct BatchTotals {
+    uint64_t datagrams = 0;  // sent
+    uint64_t merged = 0;     // datagrams of the transport that rode inside another one instead
+    uint64_t calls = 0;      // system calls that sent them
+};
+
+// While a batch is open on a thread, the datagrams its host sends from that thread are held and
+// leave together when the batch closes (or fills), up to 64 in one system call. A held datagram
+// that asks for no acknowledgement (the acknowledgements a receive owes, unreliable messages)
+// rides inside the next datagram to the same peer when both fit in one default MTU: the
+// acknowledgements of what a service pass received leave with the replies the pass queued. What
+// arrives on the other end is what the transport would have sent, in the same order, in fewer
+// datagrams. Open a batch around receiving, handling and flushing, never around a wait: nothing
+// leaves before it closes. Outside a batch (or in a second one opened on the same thread while
+// the first is open) every datagram leaves at once. Hosts with a checksum or a compressor are
+// batched but never merged.
+class SendBatch {
+public:
+    explicit SendBatch(_ENetHost* host, BatchTotals* totals = nullptr);
+    ~SendBatch();
+    SendBatch(const SendBatch&) = delete;
+    SendBatch& operator=(const SendBatch&) = delete;
+
+private:
+    bool owns = false;  // false: another batch was open on this thread, this one does nothing
+};
 
 }  // namespace vh::protocol

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <enet/enet.h>
@@ -64,9 +65,14 @@ bool ServerHost::Start() {
 }
 
 void ServerHost::Poll(int timeoutMs, double now) {
+    // The wait stands outside the send batch: nothing may be held while the thread sleeps.
+    WaitForPass(host, timeoutMs, settings.sendTickSeconds, lastPassAt);
     double cpuAtStart = ThreadCpuSeconds();
+    // What came in is handled before anything leaves; then each peer's acknowledgements and the
+    // messages queued for it leave together, in as few datagrams and system calls as they fit.
+    std::optional<SendBatch> batch(std::in_place, host, &batchTotals);
     ENetEvent event;
-    int result = enet_host_service(host, &event, static_cast<enet_uint32>(timeoutMs));
+    int result = enet_host_service(host, &event, 0);
     while (result > 0) {
         auto id = static_cast<PeerId>(event.peer - host->peers);
         switch (event.type) {
@@ -94,8 +100,12 @@ void ServerHost::Poll(int timeoutMs, double now) {
         result = enet_host_check_events(host, &event);
     }
     enet_host_flush(host);
-    // The transport's own counters are 32 bits: moved to ours after every poll.
-    transport.datagramsSent.fetch_add(host->totalSentPackets, std::memory_order_relaxed);
+    batch.reset();
+    // The transport's own counters are 32 bits: moved to ours after every poll. It counts the
+    // datagrams it handed over, the batch those that rode inside others.
+    transport.datagramsSent.fetch_add(host->totalSentPackets - batchTotals.merged, std::memory_order_relaxed);
+    transport.sendCalls.fetch_add(batchTotals.calls, std::memory_order_relaxed);
+    batchTotals = {};
     transport.datagramsReceived.fetch_add(host->totalReceivedPackets, std::memory_order_relaxed);
     transport.bytesSent.fetch_add(host->totalSentData, std::memory_order_relaxed);
     transport.bytesReceived.fetch_add(host->totalReceivedData, std::memory_order_relaxed);

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "protocol/Transport.h"
 #include "server/RoomServer.h"
 #include "server/ServerSettings.h"
 
@@ -28,8 +29,9 @@ public:
     bool Start();
     // The bound port (the chosen one when the settings ask for port 0).
     uint16_t Port() const { return port; }
-    // Waits up to `timeoutMs` for traffic, handles every event that came in and sends what the
-    // logic queued; then, at most every 100 ms, drops the peers that fell silent, never finished
+    // Waits up to `timeoutMs` for traffic (starting no sooner than the send tick after the last
+    // pass began), handles every event that came in and sends what the logic queued, all in one
+    // send batch; then, at most every 100 ms, drops the peers that fell silent, never finished
     // their handshake or stayed over their queue bound, and judges the load. `now` is the time
     // in seconds.
     void Poll(int timeoutMs, double now);
@@ -47,6 +49,7 @@ public:
     // acknowledgements included; readable from any thread.
     struct TransportTotals {
         std::atomic<uint64_t> datagramsSent{0}, datagramsReceived{0}, bytesSent{0}, bytesReceived{0};
+        std::atomic<uint64_t> sendCalls{0};  // system calls that sent the datagrams of Poll
     };
     const TransportTotals& Transport() const { return transport; }
     std::string StatusLine(double now);
@@ -65,9 +68,11 @@ private:
     _ENetPacket* receiving = nullptr;  // the packet the logic is handling
     uint16_t port = 0;
     TransportTotals transport;
+    protocol::BatchTotals batchTotals;  // of the running Poll
     ServerStats lastStats;
     double lastStatusAt = 0;
     double nextSweepAt = 0;
+    double lastPassAt = 0;  // on the steady clock, for the send tick
     std::vector<double> overQueueSince;  // by peer; negative: within its bound
     std::vector<double> pendingSince;    // by peer: when its unfinished handshake was first seen
     double loadWindowStart = -1, loadCpuSeconds = 0;

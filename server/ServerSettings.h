@@ -35,6 +35,11 @@ struct ServerSettings {
     double logIntervalSeconds = 10;
     int peerTimeoutMs = 10000;         // a peer that stops answering is dropped after this
     double statusIntervalSeconds = 10; // the status line's interval; 0: none
+    // Service passes start at most this often: a pass takes in more at once, so each peer's
+    // acknowledgements and messages share datagrams more often and the transport's work per
+    // message falls, at the cost of up to this much waiting for a message. 0: a pass as soon as
+    // anything arrives.
+    double sendTickSeconds = 0.0005;
     LogSink log = StderrSink("[server] ");  // where the server's log lines go
 
     // Transport slots: every player, and the spare ones (the transport allows up to 4095).

@@ -135,15 +135,14 @@ void NetClient::Service(double time) {
         if (onDisconnected) onDisconnected(cause);
     }
     if (!host) return;
+    // Everything this call sends leaves together at its end: the acknowledgements of what came
+    // in ride with the messages of this frame.
+    SendBatch batch(host);
     if (state == ConnectionState::ConnectingToServer && windowEnd > 0 && now >= windowEnd) ChooseEndpoint();
     if (state == ConnectionState::Disconnecting && server && now >= disconnectDeadline) {
         // The server did not take the rest in time: leave without it.
         enet_peer_disconnect_now(server, 0);
         ConnectionEnded(0);
-    }
-    if (server && now >= nextSendAt) {
-        Flush();
-        nextSendAt = now + 1.0 / sendRate;
     }
     ENetEvent event;
     while (host && enet_host_service(host, &event, 0) > 0) {
@@ -158,6 +157,14 @@ void NetClient::Service(double time) {
             if (it != candidates.end()) HandleCandidateEvent(*it, event.type, event.data, bytes);
         }
         if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+    // The messages queued since the last send, those of the callbacks above included, at the
+    // send rate; the acknowledgements every call.
+    if (server && now >= nextSendAt) {
+        Flush();
+        nextSendAt = now + 1.0 / sendRate;
+    } else {
+        enet_host_flush(host);
     }
 }
 

@@ -46,7 +46,8 @@ public:
     bool Connect(std::string_view gameVersion);
     // Leaves the room and the server; onDisconnected follows.
     void Disconnect();
-    // Sends what is due, handles what arrived and runs the callbacks. `now` in seconds.
+    // Handles what arrived and runs the callbacks, then sends what is due, all of it together
+    // (at most a datagram per call in the usual case). `now` in seconds.
     void Service(double now);
 
     ConnectionState State() const { return state; }

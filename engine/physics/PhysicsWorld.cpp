@@ -95,7 +95,12 @@ public:
 PhysicsWorldImpl::PhysicsWorldImpl(Scene& s) : scene(s) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<TriggerDispatcher>(config.get());
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    auto tree = std::make_unique<btDbvtBroadphase>();
+    // The tree of resting objects is rebalanced by one pass a step, as the tree of moving ones
+    // is, rather than by passes in proportion to its size: a world that keeps what it left
+    // behind would otherwise pay for all of it at every step.
+    tree->m_fupdates = 0;
+    broadphase = std::move(tree);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     filter = std::make_unique<PairFilter>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
@@ -165,6 +170,7 @@ void PhysicsWorldImpl::Add(Collider& collider) {
     c.serial = nextSerial++;
     c.trigger = collider.isTrigger;
     collider.entry = &c;
+    watched[&collider.transform()].push_back(&c);
     collider.transform().Watch(this);
     colliders.push_back(std::move(entry));
     followersKnown = false;
@@ -179,11 +185,14 @@ void PhysicsWorldImpl::Remove(Collider& collider) {
     collider.entry = nullptr;
     followersKnown = false;
     // The transform stays watched while another collider of this world is on it.
-    bool another = false;
-    for (auto& component : collider.gameObject().AllComponents())
-        if (auto* other = dynamic_cast<Collider*>(component.get()); other && other != &collider && other->entry)
-            another = true;
-    if (!another && collider.transform().watcherOf() == this) collider.transform().Watch(nullptr);
+    Transform& t = collider.transform();
+    if (auto it = watched.find(&t); it != watched.end()) {
+        std::erase(it->second, c);
+        if (it->second.empty()) {
+            watched.erase(it);
+            if (t.watcherOf() == this) t.Watch(nullptr);
+        }
+    }
     colliders.erase(std::find_if(colliders.begin(), colliders.end(), [&](auto& e) { return e.get() == c; }));
 }
 
@@ -230,7 +239,34 @@ void PhysicsWorldImpl::TakeOut(BodyEntry& b) {
 }
 
 void PhysicsWorldImpl::TakeOut(ColliderEntry& c) {
-    if (c.object && c.object->getBroadphaseHandle()) world->removeCollisionObject(c.object.get());
+    btCollisionObject* o = c.object.get();
+    if (!o || !o->getBroadphaseHandle()) return;
+    if (o->getWorldArrayIndex() >= 0) {
+        world->removeCollisionObject(o);
+        return;
+    }
+    broadphase->getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), dispatcher.get());
+    broadphase->destroyProxy(o->getBroadphaseHandle(), dispatcher.get());
+    o->setBroadphaseHandle(nullptr);
+}
+
+void PhysicsWorldImpl::AddStatic(btCollisionObject& o) {
+    // Bullet walks its list of objects several times a step (bounds, islands, kinematic state)
+    // though a static object takes part in none of it; only its broadphase entry is needed for
+    // pairs, contacts and rays. So it gets the entry alone and no place in the list.
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    o.setBroadphaseHandle(broadphase->createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, kStaticGroup,
+                                                  kBodyGroup, dispatcher.get()));
+}
+
+std::vector<const btCollisionObject*> PhysicsWorldImpl::Objects() const {
+    std::vector<const btCollisionObject*> out;
+    for (auto& b : bodies)
+        if (b->inWorld()) out.push_back(b->body.get());
+    for (auto& c : colliders)
+        if (c->object && c->object->getBroadphaseHandle()) out.push_back(c->object.get());
+    return out;
 }
 
 ColliderEntry* PhysicsWorldImpl::PartAt(const btCollisionObject* object, int childIndex) {
@@ -248,9 +284,8 @@ BodyEntry* PhysicsWorldImpl::BodyOf(const btCollisionObject* object) {
 // ---- Taking over changes ----
 
 void PhysicsWorldImpl::WorldChanged(Transform& transform) {
-    for (auto& component : transform.gameObject().AllComponents())
-        if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->entry && c->entry->world == this)
-            Queue(*c->entry);
+    if (auto it = watched.find(&transform); it != watched.end())
+        for (ColliderEntry* c : it->second) Queue(*c);
 }
 
 void PhysicsWorldImpl::Queue(ColliderEntry& c) { queued.push_back(c.serial); }
@@ -258,12 +293,12 @@ void PhysicsWorldImpl::Queue(ColliderEntry& c) { queued.push_back(c.serial); }
 void PhysicsWorldImpl::Sync() {
     // Only the colliders queued since the last sync can have changed, looked at in the order
     // they joined. A collider whose trigger flag changed joins anew, so its pairs begin again.
-    auto take = [&] {
-        std::vector<uint32_t> serials;
-        serials.swap(queued);
-        std::sort(serials.begin(), serials.end());
-        serials.erase(std::unique(serials.begin(), serials.end()), serials.end());
-        return serials;
+    auto take = [&]() -> const std::vector<uint32_t>& {
+        taken.swap(queued);
+        queued.clear();
+        std::sort(taken.begin(), taken.end());
+        taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+        return taken;
     };
     std::vector<Collider*> flipped;
     for (uint32_t serial : take())
@@ -288,11 +323,35 @@ ShapeKey PhysicsWorldImpl::PartKey(const BodyEntry& b, const Collider& collider)
     return key;
 }
 
+bool PhysicsWorldImpl::PartChanged(const BodyEntry& b, ColliderEntry& p) const {
+    // The key is made of the geometry, the root's world scale and the local values along the
+    // chain from the part up to the root: where none of them changed, neither did the key.
+    const Transform& root = b.rigidbody->transform();
+    bool same = root.lossyScale() == p.rootScale && p.collider->geometry() == p.key.geometry;
+    size_t i = 0;
+    for (const Transform* t = &p.collider->transform(); same && t != &root; ++i) {
+        same = t && i < p.chain.size() && p.chain[i].first == t && p.chain[i].second == t->version();
+        t = t ? t->parent() : nullptr;
+    }
+    if (same && i == p.chain.size()) return false;
+    if (PartKey(b, *p.collider) != p.key) return true;
+    KeepChain(b, p);
+    return false;
+}
+
+void PhysicsWorldImpl::KeepChain(const BodyEntry& b, ColliderEntry& p) const {
+    const Transform& root = b.rigidbody->transform();
+    p.rootScale = root.lossyScale();
+    p.chain.clear();
+    for (const Transform* t = &p.collider->transform(); t && t != &root; t = t->parent())
+        p.chain.emplace_back(t, t->version());
+}
+
 void PhysicsWorldImpl::SyncBody(BodyEntry& b) {
     Rigidbody& rb = *b.rigidbody;
     if (rb.isKinematic != b.kinematic || !Same(rb.mass, b.massField)) b.dirty = true;
     for (ColliderEntry* p : b.parts)
-        if (!b.dirty && p && PartKey(b, *p->collider) != p->key) b.dirty = true;
+        if (!b.dirty && p && PartChanged(b, *p)) b.dirty = true;
     if (b.dirty) {
         RebuildBody(b);
         Mark(*b.body);
@@ -308,6 +367,7 @@ void PhysicsWorldImpl::RebuildBody(BodyEntry& b) {
     b.parts.erase(std::remove(b.parts.begin(), b.parts.end(), nullptr), b.parts.end());
     for (ColliderEntry* p : b.parts) {
         p->key = PartKey(b, *p->collider);
+        KeepChain(b, *p);
         p->shape = MakeShape(p->key.geometry, p->key.scale);
         p->dirty = false;
     }
@@ -395,10 +455,26 @@ void PhysicsWorldImpl::Teleport(BodyEntry& b, const Pose& pose) {
 
 void PhysicsWorldImpl::Moved(btCollisionObject& object) {
     world->updateSingleAabb(&object);
-    // A jump starts its pairs' contact state afresh: old points would be kept where they look
-    // deeper than before.
-    broadphase->getOverlappingPairCache()->cleanProxyFromPairs(object.getBroadphaseHandle(), dispatcher.get());
+    object.setUserIndex3(static_cast<int>(detection));
+    teleported = true;
     Mark(object);
+}
+
+bool PhysicsWorldImpl::TeleportedSinceDetection(const btBroadphasePair& pair) const {
+    auto jumped = [&](const btBroadphaseProxy* p) {
+        return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex3() == static_cast<int>(detection);
+    };
+    return jumped(pair.m_pProxy0) || jumped(pair.m_pProxy1);
+}
+
+void PhysicsWorldImpl::ForgetContacts(btBroadphasePair& pair) {
+    // A jump starts its pairs' contact state afresh: old points would be kept where they look
+    // deeper than before. The pair keeps its algorithm and manifolds, emptied, so that a jump
+    // every frame does not make them anew.
+    if (!pair.m_algorithm) return;
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
 }
 
 void PhysicsWorldImpl::Mark(btCollisionObject& object) {
@@ -473,8 +549,8 @@ void PhysicsWorldImpl::BuildStandalone(ColliderEntry& c, const ShapeKey& key, co
     c.key = key;
     c.pose = pose;
     bool onBody = c.body != nullptr;
-    world->addCollisionObject(c.object.get(), onBody ? kBodyGroup : kStaticGroup,
-                              onBody ? kBodyGroup | kStaticGroup : kBodyGroup);
+    if (onBody) world->addCollisionObject(c.object.get(), kBodyGroup, kBodyGroup | kStaticGroup);
+    else AddStatic(*c.object);
     world->updateSingleAabb(c.object.get());  // with the contact margin, which adding leaves out
     // A trigger carried by a body stays awake, so that its bounds follow the body; a static one
     // sleeps like every static collider (the dispatcher still tests what is inside it).
@@ -544,6 +620,12 @@ void PhysicsWorldImpl::Step(float dt) {
     // every body always has (static colliders get theirs when they move).
     for (auto& b : bodies)
         if (b->inWorld() && !b->body->isActive()) world->updateSingleAabb(b->body.get());
+    if (teleported) {
+        btBroadphasePairArray& pairs = broadphase->getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i)
+            if (TeleportedSinceDetection(pairs[i])) ForgetContacts(pairs[i]);
+    }
+    teleported = false;
     world->stepSimulation(dt, 0, dt);
     moved = false;
     ++detection;
@@ -570,8 +652,11 @@ void PhysicsWorldImpl::DetectMoved() {
     btBroadphasePairArray& pairs = broadphase->getOverlappingPairCache()->getOverlappingPairArray();
     btNearCallback nearCallback = dispatcher->getNearCallback();
     for (int i = 0; i < pairs.size(); ++i)
-        if (MovedSinceDetection(pairs[i].m_pProxy0) || MovedSinceDetection(pairs[i].m_pProxy1))
+        if (MovedSinceDetection(pairs[i].m_pProxy0) || MovedSinceDetection(pairs[i].m_pProxy1)) {
+            if (teleported && TeleportedSinceDetection(pairs[i])) ForgetContacts(pairs[i]);
             nearCallback(pairs[i], *dispatcher, world->getDispatchInfo());
+        }
+    teleported = false;
     ++detection;
     for (auto& b : bodies) b->reportVelocity = b->kinematic ? Vector3::Zero() : FromBt(b->body->getLinearVelocity());
     contacts.BetweenSteps(*dispatcher);

@@ -20,17 +20,20 @@ namespace {
 struct CanvasList : SceneExtension {
     explicit CanvasList(Scene&) {}
     std::vector<Canvas*> canvases;
+    std::vector<InputField*> fields;  // enabled input fields, so that a press need not search the scene
 };
+
+template <class T>
+void Unlisted(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
 }  // namespace
 
 const std::vector<Canvas*>& Canvas::Active(Scene& scene) { return scene.Extension<CanvasList>().canvases; }
 
 void Canvas::OnEnable() { scene().Extension<CanvasList>().canvases.push_back(this); }
 
-void Canvas::OnDisable() {
-    auto& list = scene().Extension<CanvasList>().canvases;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+void Canvas::OnDisable() { Unlisted(scene().Extension<CanvasList>().canvases, this); }
 
 Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
 
@@ -92,6 +95,10 @@ void InputField::SetText(std::string value) {
     if (onValueChanged) onValueChanged(text);
 }
 
+void InputField::OnEnable() { scene().Extension<CanvasList>().fields.push_back(this); }
+
+void InputField::OnDisable() { Unlisted(scene().Extension<CanvasList>().fields, this); }
+
 void InputField::Update() {
     if (textComponent) textComponent->text = text;
     if (placeholder) placeholder->gameObject().SetActive(text.empty() && !focused);
@@ -123,8 +130,9 @@ Graphic* CanvasSystem::HitTest(Scene& scene, Vector2 p) {
 
 void CanvasSystem::SceneLoaded(Scene& scene) {
     pressedButton.Reset();
-    // Canvases kept through the load were enabled in the scene before: list them here too.
+    // Canvases and fields kept through the load were enabled in the scene before: list them here too.
     scene.Extension<CanvasList>().canvases = scene.FindObjectsOfType<Canvas>();
+    scene.Extension<CanvasList>().fields = scene.FindObjectsOfType<InputField>();
 }
 
 void CanvasSystem::BeforeUpdate(Scene& scene) {
@@ -138,7 +146,9 @@ void CanvasSystem::BeforeUpdate(Scene& scene) {
         pressedButton = button && button->interactable ? button : nullptr;
         if (pressedButton) pressedButton->pressed = true;
         InputField* field = hit ? hit->gameObject().GetComponentInParent<InputField>() : nullptr;
-        for (InputField* f : scene.FindObjectsOfType<InputField>()) {
+        // A copy: an end-of-edit handler may enable or disable fields.
+        std::vector<InputField*> fields = scene.Extension<CanvasList>().fields;
+        for (InputField* f : fields) {
             bool now = f == field && f->interactable;
             if (f->focused && !now && f->onEndEdit) f->onEndEdit(f->text);
             f->focused = now;

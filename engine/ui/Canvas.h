@@ -111,6 +111,8 @@ public:
 
     // Replaces the text as typing would (cut to the character limit), then notifies.
     void SetText(std::string value);
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 };
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/OnlineScript.h"
 #include "tests/e2e/RoomServer.h"
 #include "tests/e2e/Run.h"
 
@@ -23,14 +24,7 @@ namespace {
 
 // What a player's script prints once its room is full and the match starts.
 std::string EnterOnline(const std::string& name, int typeGame, int size) {
-    return "set store string FirstPlayername OK\n"
-           "set store string NamePlayer " + name + "\n"
-           "set store int TypeGame " + std::to_string(typeGame) + "\n"
-           "until-scene Menu 20\n"
-           "seconds 1.2\n"
-           "click PanelModeGames\n"
-           "click EnterGameplayOnline" + std::to_string(size) + "\n"
-           "until-scene Gameplay" + std::to_string(typeGame + 1) + "Multiplayer 20\n"
+    return IntoOnlineScene(name, typeGame, size) +
            "until-game Start 90\n"
            // The last joiner's own slot message leaves with its next frames: stay a while.
            "seconds 2\n"

@@ -15,6 +15,13 @@ struct Result {
     int status = -1;
     std::string out;  // standard output and standard error together
     bool Has(const std::string& line) const { return out.find(line) != std::string::npos; }
+    // The rest of the last line that holds `key`, after it ("" when no line does).
+    std::string Value(const std::string& key) const {
+        size_t at = out.rfind(key);
+        if (at == std::string::npos) return "";
+        size_t end = out.find('\n', at + key.size());
+        return out.substr(at + key.size(), end - at - key.size());
+    }
 };
 
 // A fresh directory for one test's profile and files, removed at the end.

@@ -6,124 +6,17 @@
 
 #include <chrono>
 #include <cmath>
-#include <set>
 #include <string>
 #include <thread>
-#include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
-
-#include "Run.h"
-#include "RoomServer.h"
+#include "tests/e2e/OnlineScript.h"
+#include "tests/e2e/Picture.h"
+#include "tests/e2e/RoomServer.h"
+#include "tests/e2e/Run.h"
 
 using namespace vh::e2e;
 
 namespace {
-
-// A rectangle of the 1280×720 reference layout, from the top left (as scripts give points).
-struct Region {
-    int x, y, width, height;
-};
-constexpr Region kWhole{0, 0, 1280, 720};
-
-// A screenshot read back from its PNG file.
-class Picture {
-public:
-    explicit Picture(const std::string& path) {
-        int channels = 0;
-        if (unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 3)) {
-            pixels.assign(data, data + static_cast<size_t>(width) * height * 3);
-            stbi_image_free(data);
-        }
-    }
-    bool Loaded() const { return !pixels.empty(); }
-
-    // Calls `visit(r, g, b)` for every pixel of the region, scaled to the picture's size.
-    template <class Visit>
-    void ForEach(Region r, Visit visit) const {
-        int x0 = r.x * width / 1280, x1 = (r.x + r.width) * width / 1280;
-        int y0 = r.y * height / 720, y1 = (r.y + r.height) * height / 720;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
-                visit(p[0], p[1], p[2]);
-            }
-    }
-
-    int width = 0, height = 0;
-    std::vector<unsigned char> pixels;  // rows from the top, RGB
-};
-
-float Luminance(int r, int g, int b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
-
-// How many different colours the region holds (each channel taken to 5 bits).
-size_t Colours(const Picture& p, Region r) {
-    std::set<int> seen;
-    p.ForEach(r, [&](int red, int green, int blue) { seen.insert((red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3)); });
-    return seen.size();
-}
-
-// The standard deviation of the region's luminance, 0..255.
-float Spread(const Picture& p, Region r) {
-    double sum = 0, squares = 0;
-    long n = 0;
-    p.ForEach(r, [&](int red, int green, int blue) {
-        double l = Luminance(red, green, blue);
-        sum += l;
-        squares += l * l;
-        ++n;
-    });
-    if (n == 0) return 0;
-    double mean = sum / n;
-    return static_cast<float>(std::sqrt(std::max(0.0, squares / n - mean * mean)));
-}
-
-float MeanLuminance(const Picture& p, Region r) {
-    double sum = 0;
-    long n = 0;
-    p.ForEach(r, [&](int red, int green, int blue) {
-        sum += Luminance(red, green, blue);
-        ++n;
-    });
-    return n ? static_cast<float>(sum / n) : 0;
-}
-
-// The share of the region's pixels brighter than `level` (0..255 luminance).
-float BrightShare(const Picture& p, Region r, float level) {
-    long bright = 0, n = 0;
-    p.ForEach(r, [&](int red, int green, int blue) {
-        bright += Luminance(red, green, blue) > level;
-        ++n;
-    });
-    return n ? static_cast<float>(bright) / n : 0;
-}
-
-// The region's channel values, pixel by pixel.
-std::vector<int> Values(const Picture& p, Region r) {
-    std::vector<int> values;
-    p.ForEach(r, [&](int red, int green, int blue) { values.insert(values.end(), {red, green, blue}); });
-    return values;
-}
-
-// The mean difference of two pictures of the same size over a region, per channel, 0..255.
-float Difference(const Picture& a, const Picture& b, Region r) {
-    std::vector<int> first = Values(a, r), second = Values(b, r);
-    if (first.empty() || first.size() != second.size()) return 0;
-    double sum = 0;
-    for (size_t i = 0; i < first.size(); ++i) sum += std::abs(first[i] - second[i]);
-    return static_cast<float>(sum / first.size());
-}
-
-// What every screenshot of the game shows: a whole picture, of many colours, not one flat fill.
-void ExpectDrawn(const Picture& p, const std::string& what) {
-    ASSERT_TRUE(p.Loaded()) << what << ": no picture";
-    EXPECT_EQ(p.width, 1280) << what;
-    EXPECT_EQ(p.height, 720) << what;
-    EXPECT_GT(Colours(p, kWhole), 60u) << what;
-    EXPECT_GT(Spread(p, kWhole), 12.0f) << what;
-}
 
 // A player who has named themselves and chosen a quality level: no name entry on the way in.
 std::string Returning(int quality) {
@@ -227,10 +120,7 @@ TEST(Window, AnOnlineRaceIsLitLikeTheOfflineOne) {
     const std::string online = dir.File("online.png"), offline = dir.File("offline.png");
     const std::string join = "--bot --server " + *address + " --profile ";
     auto enter = [](const std::string& name, const std::string& then) {
-        return "set store string FirstPlayername OK\nset store string NamePlayer " + name +
-               "\nset store int TypeGame 1\nuntil-scene Menu 20\nseconds 1.2\nclick PanelModeGames\n"
-               "click EnterGameplayOnline2\nuntil-scene Gameplay2Multiplayer 20\nuntil-game Playing 90\nframes 10\n" +
-               then + "quit\n";
+        return IntoOnlineScene(name, 1, 2) + "until-game Playing 90\nframes 10\n" + then + "quit\n";
     };
     Result first, second;
     std::thread windowed([&] {

@@ -147,7 +147,9 @@ TEST(LossyLinkTest, ReliableCallsArriveOnceAndInOrderThroughLinksThatDropAndDela
             ASSERT_TRUE(a.net.Rpc(gun, "Shot", {int32_t{i}}, false));
             a.net.Stream(gun, {protocol::Value{static_cast<float>(i)}});
             sent.push_back("rpc " + std::to_string(gun) + " Shot " + std::to_string(i));
-            loop.Settle(2);
+            // About a send tick of the client per call: the calls cross the link in many
+            // datagrams, not a few batches, so that it drops and delays some of them.
+            loop.Settle(20);
         }
         ASSERT_TRUE(loop.PumpUntil([&] { return b.Events("rpc").size() >= kCalls; }, 60000))
             << b.Events("rpc").size() << " of " << kCalls << " calls arrived";

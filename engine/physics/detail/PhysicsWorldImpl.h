@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Transform.h"
@@ -48,6 +50,10 @@ struct ColliderEntry {
     bool dirty = true;            // the shape is built at the next sync
     ShapeKey key;                 // as built
     Pose pose;                    // standalone: world pose as last synced
+    // A part: its body root's world scale, and each transform from the part up to the root (the
+    // root left out) with its local change version, as the key was last found the same.
+    Vector3 rootScale;
+    std::vector<std::pair<const Transform*, unsigned>> chain;
     unsigned worldVersion = 0;    // standalone: its transform's world version when last synced
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // standalone only
@@ -109,7 +115,9 @@ public:
 
     static bool InWorld(const Collider& collider) { return collider.entry != nullptr; }
 
-    const btDiscreteDynamicsWorld& bulletWorld() const { return *world; }
+    // Every Bullet object in the world: bodies, then standalone colliders, in registration order
+    // (static colliders are in the broadphase only, not in the Bullet world's list of objects).
+    std::vector<const btCollisionObject*> Objects() const;
 
     Scene& scene;
 
@@ -119,6 +127,8 @@ private:
     void Detach(ColliderEntry& c);
     void TakeOut(BodyEntry& b);
     void TakeOut(ColliderEntry& c);
+    // Puts a static collider's object into the broadphase (see the definition).
+    void AddStatic(btCollisionObject& o);
     void SyncBody(BodyEntry& b);
     void SyncStandalone(ColliderEntry& c);
     void RebuildBody(BodyEntry& b);
@@ -131,11 +141,20 @@ private:
     // Notes that an object was moved, rebuilt or added since the last collision detection.
     void Mark(btCollisionObject& object);
     bool MovedSinceDetection(const btBroadphaseProxy* proxy) const;
+    // One side of the pair was teleported since the last collision detection (Bullet's third
+    // user index holds the count of that detection).
+    bool TeleportedSinceDetection(const btBroadphasePair& pair) const;
+    // Empties the pair's contact points, as the next detection must find them anew.
+    void ForgetContacts(btBroadphasePair& pair);
     // The triggers carried by dynamic bodies (kept until a collider or body changes).
     const std::vector<ColliderEntry*>& Followers();
     void WriteBack(BodyEntry& b);
     void FollowBody(ColliderEntry& c);
     ShapeKey PartKey(const BodyEntry& b, const Collider& collider) const;
+    // Whether a part's key differs from the one it was built with (recomputed only where the
+    // chain it depends on changed).
+    bool PartChanged(const BodyEntry& b, ColliderEntry& p) const;
+    void KeepChain(const BodyEntry& b, ColliderEntry& p) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -147,8 +166,12 @@ private:
     std::vector<std::unique_ptr<BodyEntry>> bodies;         // in registration order
     std::vector<std::unique_ptr<ColliderEntry>> colliders;  // in registration order (by serial)
     std::vector<uint32_t> queued;  // serials of the colliders the next sync looks at
+    std::vector<uint32_t> taken;   // the serials a sync is looking at
+    std::unordered_map<const Transform*, std::vector<ColliderEntry*>> watched;  // the colliders on each watched transform
     uint32_t nextSerial = 1;
     bool moved = false;  // something was teleported or rebuilt since the last collision detection
+    bool teleported = false;  // something was teleported since the last collision detection
+    btManifoldArray manifolds;  // scratch for ForgetContacts
     // Counts collision detections (steps and checks between them); an object marked with the
     // current count was moved since the last one (Bullet's second user index holds the mark).
     unsigned detection = 1;

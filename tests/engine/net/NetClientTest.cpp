@@ -320,6 +320,29 @@ TEST(RoomCacheTest, ADestroyedObjectLeavesTheCacheWithItsKeptCalls) {
     EXPECT_EQ(c.events, (Events{"connected", "joined " + a.net.RoomName(), "destroy 7"}));
 }
 
+TEST(FrameTest, EachServiceSendsItsCallsAndTheAcknowledgementsItOwesInOneDatagram) {
+    NetTestBed loop;
+    NetTestBed::Client& a = loop.Creator("frames", 2);
+    NetTestBed::Client& b = loop.Joiner("frames", 2);
+    ASSERT_TRUE(loop.PumpUntil([&] { return a.net.PlayerCount() == 2; }));
+    loop.Settle(50);
+    // Every service is a send tick; each round both send a call, and each receives the other's.
+    a.net.SetSendRate(100000);
+    b.net.SetSendRate(100000);
+    constexpr int kRounds = 100, kSceneObject = 5;
+    uint64_t before = loop.Server().Transport().datagramsReceived;
+    for (int i = 0; i < kRounds; ++i) {
+        ASSERT_TRUE(a.net.Rpc(kSceneObject, "FromA", {int32_t{i}}, false));
+        ASSERT_TRUE(b.net.Rpc(kSceneObject, "FromB", {int32_t{i}}, false));
+        loop.Settle(1);
+    }
+    uint64_t received = loop.Server().Transport().datagramsReceived - before;
+    ASSERT_TRUE(loop.PumpUntil([&] { return a.Events("rpc").size() == kRounds && b.Events("rpc").size() == kRounds; }));
+    // A datagram per client and round (a little more for the transport's own resends and pings);
+    // a call and the acknowledgements leaving apart would make it two.
+    EXPECT_LE(received, uint64_t{2 * kRounds + 20});
+}
+
 TEST(StreamTest, AStreamReachesTheReadersOnly) {
     NetTestBed loop;
     NetTestBed::Client& a = loop.Creator("stream", 3);

@@ -19,7 +19,23 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance) {
 
 }  // namespace
 
-using RigidbodyTest = PhysicsTest;
+class RigidbodyTest : public PhysicsTest {
+protected:
+    // A unit box at x = 0 on the root and a box of edge 2 (eight times the volume) at x = 3 on an
+    // arm below it: one body of mass 9, free of gravity and drag.
+    Rigidbody& TwoBoxes(GameObject*& arm) {
+        GameObject& root = scene().CreateObject("root");
+        Box("small", {0, 0, 0}, {1, 1, 1}, &root);
+        arm = &scene().CreateObject("arm", &root);
+        Box("large", {3, 0, 0}, {2, 2, 2}, arm);
+        Rigidbody& rb = root.AddComponent<Rigidbody>();
+        rb.useGravity = false;
+        rb.angularDrag = 0;
+        rb.mass = 9;
+        rb.maxAngularVelocity = 100;
+        return rb;
+    }
+};
 
 TEST_F(RigidbodyTest, ForceActsDuringTheNextStepOnlyAndAccumulatesUntilThen) {
     struct Case {
@@ -172,17 +188,10 @@ TEST_F(RigidbodyTest, AngularSpeedIsCutToItsMaximum) {
 }
 
 TEST_F(RigidbodyTest, CollidersBelowTheRootMakeOneBodyAboutTheirCentreOfMass) {
-    // A unit box at x = 0 and a box of edge 2 (eight times the volume) at x = 3: the centre of
-    // mass lies at 8·3/9 on the line between them.
-    GameObject& root = scene().CreateObject("root");
-    Box("small", {0, 0, 0}, {1, 1, 1}, &root);
-    GameObject& arm = scene().CreateObject("arm", &root);
-    Box("large", {3, 0, 0}, {2, 2, 2}, &arm);
-    Rigidbody& rb = root.AddComponent<Rigidbody>();
-    rb.useGravity = false;
-    rb.angularDrag = 0;
-    rb.mass = 9;
-    rb.maxAngularVelocity = 100;
+    // The centre of mass lies at 8·3/9 on the line between the boxes.
+    GameObject* arm = nullptr;
+    Rigidbody& rb = TwoBoxes(arm);
+    GameObject& root = rb.gameObject();
     rb.AddTorque({0, 1, 0});
     app.Step(kStep);
 
@@ -195,6 +204,20 @@ TEST_F(RigidbodyTest, CollidersBelowTheRootMakeOneBodyAboutTheirCentreOfMass) {
     for (int i = 0; i < 50; ++i) app.Step(kStep);  // half a turn about the centre of mass
     ExpectNear(root.transform().TransformPoint({centre, 0, 0}), {centre, 0, 0}, 1e-3f);
     ExpectNear(root.transform().position(), {2 * centre, 0, 0}, 1e-3f);
+}
+
+TEST_F(RigidbodyTest, MovingAnObjectBetweenAPartAndTheRootReshapesTheBody) {
+    // The arm carrying the large box moves out to x = 6: the body's inertia is that of the new
+    // layout (the part's own transform did not change, the one above it did).
+    GameObject* arm = nullptr;
+    Rigidbody& rb = TwoBoxes(arm);
+    app.Step(kStep);
+    arm->transform().SetLocalPosition({3, 0, 0});
+    rb.AddTorque({0, 1, 0});
+    app.Step(kStep);
+    float centre = 8 * 6 / 9.0f;
+    float inertia = 1 * 2 / 12.0f + 1 * centre * centre + 8 * 8 / 12.0f + 8 * (6 - centre) * (6 - centre);
+    EXPECT_NEAR(rb.angularVelocity().y, kStep / inertia, 1e-6f);
 }
 
 TEST_F(RigidbodyTest, NonFiniteWritesAreRefusedWithALogLine) {

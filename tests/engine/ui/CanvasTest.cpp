@@ -189,3 +189,44 @@ TEST(WorldLabel, FollowsTheProjectedPointOfTheObjectItsCanvasHangsUnder) {
     Rect behind = label->ScreenRect();
     EXPECT_LT(behind.x + behind.width, 0);
 }
+
+// A press on an input field focuses it, a press elsewhere ends its edit; a field kept through a
+// scene load is still focused by presses in the next scene, and a hidden one is left alone.
+TEST(InputFieldFocus, FollowsThePressesOfTheFieldsShownIncludingOnesKeptThroughALoad) {
+    App app;
+    app.Install(std::make_unique<CanvasSystem>());
+    InputField* field = nullptr;
+    std::vector<std::string> ended;
+    auto tap = [&](Vector2 at) {
+        app.input.PressPointer(at);
+        app.input.ReleasePointer();
+        app.StepFrames(2);
+    };
+    app.RegisterScene("A", [&](Scene& s) {
+        auto& canvas = s.CreateObject("Canvas");
+        canvas.AddComponent<Canvas>();
+        canvas.AddComponent<RectTransform>();
+        s.DontDestroyOnLoad(canvas);
+        auto& f = s.CreateObject("Name", &canvas);
+        f.AddComponent<RectTransform>().sizeDelta = {200, 50};
+        f.AddComponent<Image>();
+        field = &f.AddComponent<InputField>();
+        field->text = "Ann";
+        field->onEndEdit = [&](const std::string& text) { ended.push_back(text); };
+    });
+    app.RegisterScene("B", [](Scene&) {});
+    app.LoadScene("A");
+    tap({640, 360});
+    EXPECT_TRUE(field->focused);
+    tap({10, 10});
+    EXPECT_FALSE(field->focused);
+    EXPECT_EQ(ended, std::vector<std::string>{"Ann"});
+
+    app.LoadScene("B");
+    tap({640, 360});
+    EXPECT_TRUE(field->focused);
+    field->gameObject().SetActive(false);
+    tap({10, 10});
+    EXPECT_TRUE(field->focused);
+    EXPECT_EQ(ended.size(), 1u);
+}
