@@ -214,7 +214,10 @@ public:
         bool alignedNextFrame = std::sin(angle + turnRate * app.options.frameTime) > kAligned;
         // A gun that has stopped turning while it falls, or has come to rest on something, will
         // not come round by itself.
-        if (view.velocity.Magnitude() >= kRestingSpeed) movingAt = now;
+        if ((view.position - restPoint).SqrMagnitude() > kRestingRadius * kRestingRadius) {
+            restPoint = view.position;
+            movingAt = now;
+        }
         bool resting = now - movingAt > kRestingSeconds;
         bool stalled = std::fabs(turnRate) < kStalledTurnRate && (view.velocity.y < kStalledFall || resting);
         if (first || alignedNextFrame || stalled) {
@@ -228,13 +231,14 @@ private:
     static constexpr float kAligned = 0.97f;         // sine of the muzzle's angle: within 14 degrees of down
     static constexpr float kStalledTurnRate = 1.0f;  // rad/s below which the muzzle will not come round
     static constexpr float kStalledFall = -1.0f;     // m/s: falling this fast with a stalled muzzle
-    static constexpr float kRestingSpeed = 0.1f;     // m/s: slower than this for kRestingSeconds, the gun lies at rest
+    static constexpr float kRestingRadius = 0.1f;    // m: within this of one point for kRestingSeconds, the gun lies at rest
     static constexpr double kRestingSeconds = 0.5;
 
     GunWatcher watcher;
     double lastTap = -1;
     float lastAngle = 0;
     bool hasAngle = false;
+    Vector3 restPoint;
     double movingAt = 0;
 };
 

@@ -242,7 +242,9 @@ private:
     // The z the road race's distance is measured from.
     float RaceStartZ() const;
 
-    // Seconds an online climbing gun with no ammunition left has been at rest.
+    // Where an online climbing gun with no ammunition left came to rest, and for how many seconds
+    // it has stayed there.
+    Vector3 restPoint;
     float timeAtRestEmpty = 0;
 };
 

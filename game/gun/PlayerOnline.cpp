@@ -33,9 +33,9 @@ constexpr float kOnSpot = 1e-10f;
 // Layers and light bits that keep other players' guns out of this player's own lights.
 constexpr int kRaceOwnLightBit = 1 << 9, kRaceOtherLightBit = 1 << 20, kRaceOtherLayer = 20;
 constexpr int kSurvivalOwnLightBit = 1 << 10, kSurvivalOtherLayer = 10;
-// A climbing gun slower than this (units per second) is at rest; with no ammunition left it is out
-// once it has been at rest this long (seconds).
-constexpr float kRestSpeed = 0.1f;
+// A climbing gun that stays this close (units) to one point is at rest, however its contacts
+// jitter; with no ammunition left it is out once it has been at rest this long (seconds).
+constexpr float kRestRadius = 0.1f;
 constexpr float kRestSeconds = 3;
 
 template <class... A>
@@ -173,8 +173,10 @@ void Player::SurvivalClock() {
 void Player::ClimbStall() {
     // A climber with no ammunition that has come to rest (on another player's frozen gun, say)
     // can never move again; it is out, so that the match's ending rules can fire.
-    const bool atRest = rig && !isStop && rig->velocity().Magnitude() < kRestSpeed;
-    if (statusPlayer != StatusPlayer::Playing || bullets > 0 || !atRest) {
+    const Vector3 at = myTransform->position();
+    if (statusPlayer != StatusPlayer::Playing || isStop || bullets > 0 ||
+        (at - restPoint).SqrMagnitude() > kRestRadius * kRestRadius) {
+        restPoint = at;
         timeAtRestEmpty = 0;
         return;
     }
