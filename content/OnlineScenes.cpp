@@ -2,8 +2,8 @@
 // of the game type with its controller set online, the matchmaking connector, the room manager
 // with the start slots of rooms of up to six, and the online display: the waiting panel with its
 // clock and status line, the connection label, the frame-rate and ping labels, the match bar,
-// the race markers, the turn display of the shooting type, the spectating strip and the online
-// end panel.
+// the race markers, the turn display of the shooting type, the spectating strip, the online
+// end panel and the notice of online play that cannot go on.
 #include <string>
 
 #include "content/Content.h"
@@ -19,6 +19,7 @@
 #include "game/match/Progress.h"
 #include "game/match/ShowFPS.h"
 #include "game/match/ShowPing.h"
+#include "game/net/ConnectionNotice.h"
 #include "game/net/MatchmakingConnector.h"
 #include "game/net/RoomManager.h"
 
@@ -199,6 +200,26 @@ void BuildOnlineEndPanel(Scene& scene, GameObject& canvas, GameManager& m) {
     m.endGameMultiplayerPanel = &end.panel;
 }
 
+// Shown when online play cannot go on (the connection to the room server ended or was never made,
+// or the server opened no room): what happened, why, and the ways on (a new search, or the menu).
+// On a canvas of its own above every other, the match's texts and the gun labels included.
+void BuildNoticePanel(Scene& scene, GameManager& m) {
+    GameManager* g = &m;
+    GameObject& canvas = MakeCanvas(scene, "NoticeCanvas", 1);
+    Panel notice = MakePanel(scene, canvas, "NoticePanel", {680, 400}, "");
+    // On an object of its own that stays active, so that it hears the connection's end.
+    auto& component = scene.CreateObject("ConnectionNotice").AddComponent<ConnectionNotice>();
+    component.panel = &notice.panel;
+    component.titleText = &MakeText(scene, notice.card, "noticeTitleText", "", {{0, 130}, {560, 60}},
+                                    {.fontSize = kTitleSize, .color = Palette::gold, .bold = true});
+    component.causeText =
+        &MakeText(scene, notice.card, "noticeCauseText", "", {{0, 20}, {580, 120}}, {.fontSize = kBodySize});
+    MakeButton(scene, notice.card, "RestartGame", {{-150, -130}, {290, 72}}, Palette::play, "SEARCH AGAIN",
+               [g] { g->RestartGame(); });
+    MakeButton(scene, notice.card, "ExitGame", {{150, -130}, {290, 72}}, Palette::danger, "MENU", [g] { g->ExitGame(); });
+    notice.panel.SetActive(false);
+}
+
 }  // namespace
 
 void BuildOnlineGameplay(Scene& scene, int typeGame) {
@@ -227,6 +248,7 @@ void BuildOnlineGameplay(Scene& scene, int typeGame) {
     // Above the waiting panel's backdrop, readable while it is up.
     BuildStatusLabels(scene, canvas);
     BuildOnlineEndPanel(scene, canvas, manager);
+    BuildNoticePanel(scene, manager);
 }
 
 }  // namespace vh

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <thread>
 
@@ -186,8 +187,11 @@ void ServerHost::Run(const std::atomic<bool>& stop) {
     while (!stop.load()) {
         double now = SteadySeconds();
         Poll(5, now);
-        if (settings.statusIntervalSeconds > 0 && now - lastStatusAt >= settings.statusIntervalSeconds)
+        if (settings.statusIntervalSeconds > 0 && now - lastStatusAt >= settings.statusIntervalSeconds) {
             fmt::print("{}\n", StatusLine(now));
+            // Standard output into a pipe or a file is buffered: each status line leaves at once.
+            std::fflush(stdout);
+        }
     }
     Shutdown();
 }

@@ -20,6 +20,16 @@ void Component::FixedUpdate() { LeavePhase(Scene::FixedPhase); }
 void Component::Update() { LeavePhase(Scene::UpdatePhase); }
 void Component::LateUpdate() { LeavePhase(Scene::LatePhase); }
 
+void Component::SetUpdating(bool on) {
+    if (!on) {
+        LeavePhase(Scene::UpdatePhase);
+        return;
+    }
+    if (!(idlePhases & Scene::UpdatePhase)) return;
+    idlePhases &= ~Scene::UpdatePhase;
+    scene().Rejoin(*this, Scene::UpdatePhase);
+}
+
 bool Component::isActiveAndEnabled() const { return isEnabled && !destroyed && owner->activeInHierarchy(); }
 
 void Component::SetEnabled(bool value) {

@@ -41,6 +41,11 @@ public:
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
 
+    // While off, the scene leaves this component out of its update passes (one with nothing to
+    // do until something tells it); on again, it is updated from the next pass, in its place
+    // among the others. On at first.
+    void SetUpdating(bool on);
+
     // Starts a routine: its first step runs now; later steps after the frame's updates.
     void StartRoutine(Routine routine);
     // Ends every routine this component started.
@@ -57,6 +62,8 @@ public:
     virtual void LateUpdate();
     virtual void OnCollisionEnter(const Collision& collision) {}
     virtual void OnTriggerEnter(Collider& other) {}
+    // A child joined or left this object's transform (at run time; also while disabled).
+    virtual void OnTransformChildrenChanged() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}

@@ -37,6 +37,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     if (parent) {
         object->xform.parentTransform = &parent->transform();
         parent->transform().children.push_back(object);
+        ChildrenChanged(parent->transform());
     } else {
         roots.push_back(object);
     }
@@ -119,6 +120,16 @@ void Scene::Enlist(Component& c) {
 
 void Scene::LeavePhase(Phase phase) { phaseLeft[std::countr_zero(static_cast<unsigned>(phase))] = true; }
 
+void Scene::Rejoin(Component& c, Phase phase) { rejoining[std::countr_zero(static_cast<unsigned>(phase))].push_back(&c); }
+
+void Scene::ChildrenChanged(Transform& parent) {
+    GameObject& object = parent.gameObject();
+    if (tearingDown || object.destroyed || object.destroyPending) return;
+    // Index loop: a handler may add components.
+    for (size_t i = 0; i < object.components.size(); ++i)
+        if (Component* c = object.components[i].get(); c->awoken && !c->destroyed) c->OnTransformChildrenChanged();
+}
+
 void Scene::Unlist(Component& c) {
     if (c.registryIndex >= 0 && c.registryIndex < static_cast<int>(registry.size()) && registry[c.registryIndex] == &c)
         registry[c.registryIndex] = nullptr;
@@ -129,6 +140,7 @@ void Scene::Unlist(Component& c) {
             phaseLeft[k] = true;
         }
         c.phaseSlots[k] = -1;
+        std::erase(rejoining[k], &c);
     }
 }
 
@@ -190,6 +202,7 @@ void Scene::DestroyComponentNow(Component& c) {
 
 void Scene::DestroyTree(GameObject& object) {
     if (object.destroyed) return;
+    object.destroyPending = true;  // its own components hear nothing of its children leaving
     std::shared_ptr<GameObject> keep = object.shared_from_this();
     auto children = object.xform.children;
     for (auto& child : children) DestroyTree(*child);
@@ -198,6 +211,7 @@ void Scene::DestroyTree(GameObject& object) {
     if (Transform* p = object.xform.parentTransform) {
         auto& siblings = p->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), keep), siblings.end());
+        ChildrenChanged(*p);
     } else {
         DetachRoot(object);
     }
@@ -283,13 +297,19 @@ void Scene::ForEachEnabled(F&& call) {
 template <class F>
 void Scene::RunPhase(Phase phase, F&& call) {
     int k = std::countr_zero(static_cast<unsigned>(phase));
+    if (!rejoining[k].empty()) SettlePhase(k);
     std::vector<Component*>& list = phases[k];
     for (size_t i = 0, n = list.size(); i < n; ++i) {
         // OnEnable ran and OnDisable has not: enabled, on an active object, not destroyed. (One
         // test of both: this loop is the engine's per-component cost of a frame.)
         if (Component* c = list[i]; c->started & c->enableNotified) call(*c);
     }
-    if (!phaseLeft[k]) return;
+    if (phaseLeft[k]) SettlePhase(k);
+}
+
+void Scene::SettlePhase(int k) {
+    const unsigned char phase = static_cast<unsigned char>(1u << k);
+    std::vector<Component*>& list = phases[k];
     phaseLeft[k] = false;
     size_t out = 0;
     for (Component* c : list) {
@@ -302,6 +322,22 @@ void Scene::RunPhase(Phase phase, F&& call) {
         list[out++] = c;
     }
     list.resize(out);
+    std::vector<Component*> back;
+    back.swap(rejoining[k]);
+    bool inserted = false;
+    for (Component* c : back) {
+        // Left again since, or never gone (its place was kept until this pass).
+        if ((c->idlePhases & phase) || c->phaseSlots[k] >= 0) continue;
+        // The list stands in creation order, as the registry does.
+        auto at = std::lower_bound(list.begin(), list.end(), c, [](const Component* a, const Component* b) {
+            return a->registryIndex < b->registryIndex;
+        });
+        list.insert(at, c);
+        c->phaseSlots[k] = 0;
+        inserted = true;
+    }
+    if (inserted)
+        for (size_t i = 0; i < list.size(); ++i) list[i]->phaseSlots[k] = static_cast<int>(i);
 }
 
 void Scene::RunFixedUpdate() {

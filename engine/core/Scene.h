@@ -126,6 +126,10 @@ private:
     enum Phase : unsigned char { FixedPhase = 1, UpdatePhase = 2, LatePhase = 4 };
     // A component found to have no method of its own for a phase leaves it after this pass.
     void LeavePhase(Phase phase);
+    // A component that left a phase takes its place in it again before the phase's next pass.
+    void Rejoin(Component& c, Phase phase);
+    // Tells the components of `parent`'s object that its children changed.
+    void ChildrenChanged(Transform& parent);
     void NotifyActivation(GameObject& object, bool nowActive, bool changeRoot = true);
     void DetachRoot(GameObject& object);
 
@@ -155,6 +159,9 @@ private:
     // have no method of their own for the phase leave it.
     template <class F>
     void RunPhase(Phase phase, F&& call);
+    // Drops the stand-ins and the idle components from a phase list; then puts back, in
+    // creation order, the components that rejoined it.
+    void SettlePhase(int k);
     Ref<GameObject> Spawn(std::string_view templateName, GameObject* parent, const std::pair<Vector3, Quaternion>* pose);
     void ResumeRoutine(size_t index);
     void Compact();
@@ -168,6 +175,7 @@ private:
     // so that a frame costs nothing for components without per-frame work.
     std::vector<Component*> phases[3];
     bool phaseLeft[3] = {};  // a component of the list left it (destroyed, or idle) since its last pass
+    std::vector<Component*> rejoining[3];  // to be put back in the list before its next pass
     std::vector<Component*> pendingStarts;    // awakened, Start not yet run
     std::vector<RoutineEntry> routines;
     std::vector<std::shared_ptr<GameObject>> destroyQueue;

@@ -113,6 +113,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     bool wasActive = owner->activeInHierarchy();
 
     std::shared_ptr<GameObject> self = owner->shared_from_this();
+    Transform* oldParent = parentTransform;
     if (parentTransform) {
         auto& siblings = parentTransform->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
@@ -137,6 +138,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Changed();
     bool nowActive = owner->activeInHierarchy();
     if (owner->isLive() && wasActive != nowActive) owner->scene().NotifyActivation(*owner, nowActive);
+    if (oldParent) owner->scene().ChildrenChanged(*oldParent);
+    if (newParent) owner->scene().ChildrenChanged(*newParent);
 }
 
 Transform& Transform::GetChild(int index) const {

@@ -17,10 +17,18 @@ void ParentBullet::Awake() {
 }
 
 void ParentBullet::Update() {
-    if (myTransform->childCount() > 0) return;
+    // A group with pickups waits, without updates, for its last one to go.
+    if (myTransform->childCount() > 0) {
+        SetUpdating(false);
+        return;
+    }
     // Online every client that sees the group empty asks until the master's removal arrives.
     if (!IsOnlineScene(scene().name())) scene().Destroy(gameObject());
     else SetDestroy_RPC_MasterClient();
+}
+
+void ParentBullet::OnTransformChildrenChanged() {
+    if (myTransform && myTransform->childCount() == 0) SetUpdating(true);
 }
 
 void ParentBullet::SetDestroy_RPC_MasterClient() {

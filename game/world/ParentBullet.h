@@ -24,6 +24,8 @@ public:
     ParentBullet();
     void Awake() override;
     void Update() override;
+    // The last pickup gone: updated again, to remove the group.
+    void OnTransformChildrenChanged() override;
 
     // Online: asks the master client to remove the emptied group and lay it again ("SetDestroy").
     void SetDestroy_RPC_MasterClient();

@@ -16,9 +16,10 @@ namespace vh::e2e {
 
 class Server {
 public:
-    // `extra`: further options, such as a larger --max-per-address for many local clients.
-    explicit Server(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {VH_SERVER_BIN, "--port", "0", "--status-interval", "0"};
+    // `extra`: further options, such as a larger --max-per-address for many local clients;
+    // `port` 0: any free port.
+    explicit Server(std::vector<std::string> extra = {}, int port = 0) {
+        std::vector<std::string> args = {VH_SERVER_BIN, "--port", std::to_string(port), "--status-interval", "0"};
         args.insert(args.end(), extra.begin(), extra.end());
         int fds[2];
         EXPECT_EQ(pipe(fds), 0);
@@ -36,9 +37,14 @@ public:
         output = fds[0];
     }
     ~Server() {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        if (!stopped) Stop(SIGTERM);
         close(output);
+    }
+    // Sends `signal` (SIGKILL: the server dies on the spot) and waits for the process to end.
+    void Stop(int signal) {
+        kill(pid, signal);
+        waitpid(pid, nullptr, 0);
+        stopped = true;
     }
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
@@ -64,6 +70,7 @@ public:
 private:
     pid_t pid = -1;
     int output = -1;
+    bool stopped = false;
 };
 
 }  // namespace vh::e2e

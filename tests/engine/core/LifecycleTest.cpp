@@ -478,3 +478,47 @@ TEST(UpdatePasses, AComponentAddedInAPassStartsAndUpdatesFromTheNextFrame) {
     EXPECT_EQ(added->updates, 3);
     EXPECT_EQ(added->lateUpdates, 3);
 }
+
+namespace {
+
+// Notes its updates and its children's changes in a shared list; out of the updates while it
+// has children, back once the last one is gone.
+class ChildWatcher : public Component {
+public:
+    std::vector<std::string>* notes = nullptr;
+    void Update() override {
+        notes->push_back(gameObject().name);
+        if (transform().childCount() > 0) SetUpdating(false);
+    }
+    void OnTransformChildrenChanged() override {
+        notes->push_back(gameObject().name + " children " + std::to_string(transform().childCount()));
+        if (transform().childCount() == 0) SetUpdating(true);
+    }
+};
+
+}  // namespace
+
+TEST(UpdatePasses, AComponentOutOfThemIsUpdatedAgainInItsPlaceOnceItsChildrenTellIt) {
+    App app;
+    app.RegisterScene("S", [](Scene&) {});
+    app.LoadScene("S");
+    Scene& scene = *app.activeScene();
+    std::vector<std::string> notes;
+    GameObject* objects[3];
+    for (int i = 0; i < 3; ++i) {
+        objects[i] = &scene.CreateObject(std::string(1, static_cast<char>('a' + i)));
+        objects[i]->AddComponent<ChildWatcher>().notes = &notes;
+    }
+    GameObject& child = scene.CreateObject("child", objects[1]);
+    GameObject& stray = scene.CreateObject("stray");
+    app.StepFrames(2);  // b leaves the updates in the first
+    EXPECT_EQ(notes, (std::vector<std::string>{"b children 1", "a", "b", "c", "a", "c"}));
+
+    notes.clear();
+    stray.transform().SetParent(&objects[1]->transform());
+    stray.transform().SetParent(nullptr);
+    scene.Destroy(child);
+    app.StepFrames(2);  // the child goes at the end of the first; b is back in the second
+    EXPECT_EQ(notes, (std::vector<std::string>{"b children 2", "b children 1", "a", "c", "b children 0", "a", "b",
+                                               "c"}));
+}

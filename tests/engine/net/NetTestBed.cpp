@@ -96,7 +96,8 @@ NetTestBed::Client& NetTestBed::Joiner(const std::string& key, int maxPlayers, M
 
 void NetTestBed::PumpOnce() {
     server.Poll(1, server::SteadySeconds());
-    for (auto& c : clients) c->net.Service(server::SteadySeconds());
+    for (auto& c : clients)
+        if (!c->paused) c->net.Service(server::SteadySeconds());
     for (auto& step : extraPumps) step();
 }
 

@@ -31,6 +31,7 @@ public:
     struct Client {
         NetClient net;
         std::vector<std::string> events;
+        bool paused = false;  // a client that stopped answering: the pump no longer services it
         // The events that start with `prefix`.
         std::vector<std::string> Events(std::string_view prefix) const;
     };
