@@ -103,7 +103,9 @@ private:
     double lastTap = -1;
 };
 
-// "RACING 1": hops when the gun has come down and its muzzle points back along the road.
+// "RACING 1": hops when the gun has come down and its muzzle points back along the road. A gun
+// held up by a taller piece ahead climbs it as a player would: a tap at the top of each hop,
+// whichever way the muzzle points, since every tap lifts the gun by the same amount.
 class Racing1Bot : public Bot {
 public:
     void Think(Scene& scene) override {
@@ -111,21 +113,32 @@ public:
         if (!watcher.Look(view)) return;
         double now = scene.app().time.time;
         bool first = lastTap < 0;
-        if (!first && now - lastTap < 0.45) return;
+        if (first || view.position.z < aheadZ - kProgress) {
+            aheadZ = view.position.z;
+            lastProgress = now;
+        }
+        bool blocked = !first && now - lastProgress > kBlockedSeconds;
+        if (!first && now - lastTap < (blocked ? kClimbInterval : kInterval)) return;
         bool settled = view.velocity.y <= 0.3f;
         bool facing = view.recoil.z < -0.3f || first;
         // A gun that came to rest facing back is flipped over by a tap, as a player would.
         bool stuck = !first && now - lastTap > kStuckSeconds && view.velocity.Magnitude() < 0.05f;
-        if ((settled && facing) || stuck) {
+        if ((settled && (facing || blocked)) || stuck) {
             Tap(scene, {640, 360});
             lastTap = now;
         }
     }
 
 private:
+    static constexpr double kInterval = 0.45;       // seconds between two hops along the road
+    static constexpr double kClimbInterval = 0.2;   // seconds between two taps while climbing
     static constexpr double kStuckSeconds = 1.0;
+    static constexpr double kBlockedSeconds = 0.8;  // no headway for this long: a piece ahead blocks the way
+    static constexpr float kProgress = 0.25f;       // headway along -z that counts, units
     GunWatcher watcher;
     double lastTap = -1;
+    float aheadZ = 0;
+    double lastProgress = 0;
 };
 
 // "SURVIVAL": keeps the gun aloft near its start height, and fires whenever its muzzle lines
@@ -199,7 +212,14 @@ public:
         bool first = lastTap < 0;
         if (!first && (view.gun->bullets <= 0 || now - lastTap < kCooldown)) return;
         bool alignedNextFrame = std::sin(angle + turnRate * app.options.frameTime) > kAligned;
-        bool stalled = std::fabs(turnRate) < kStalledTurnRate && view.velocity.y < kStalledFall;
+        // A gun that has stopped turning while it falls, or has come to rest on something, will
+        // not come round by itself.
+        if ((view.position - restPoint).SqrMagnitude() > kRestingRadius * kRestingRadius) {
+            restPoint = view.position;
+            movingAt = now;
+        }
+        bool resting = now - movingAt > kRestingSeconds;
+        bool stalled = std::fabs(turnRate) < kStalledTurnRate && (view.velocity.y < kStalledFall || resting);
         if (first || alignedNextFrame || stalled) {
             Tap(scene, {640, 360});
             lastTap = now;
@@ -211,11 +231,15 @@ private:
     static constexpr float kAligned = 0.97f;         // sine of the muzzle's angle: within 14 degrees of down
     static constexpr float kStalledTurnRate = 1.0f;  // rad/s below which the muzzle will not come round
     static constexpr float kStalledFall = -1.0f;     // m/s: falling this fast with a stalled muzzle
+    static constexpr float kRestingRadius = 0.1f;    // m: within this of one point for kRestingSeconds, the gun lies at rest
+    static constexpr double kRestingSeconds = 0.5;
 
     GunWatcher watcher;
     double lastTap = -1;
     float lastAngle = 0;
     bool hasAngle = false;
+    Vector3 restPoint;
+    double movingAt = 0;
 };
 
 }  // namespace

@@ -103,7 +103,8 @@ void AddSpotLights(Scene& scene, GameObject& root, const SkinLook& look) {
 void AddGunCanvas(Scene& scene, GameObject& root) {
     GameObject& canvasObject = scene.CreateObject("Canvas", &root);
     canvasObject.layer = Layers::UI;
-    canvasObject.AddComponent<Canvas>().sortingOrder = -1;
+    // Below every canvas of the scene, the online match display (-1) and its end panel included.
+    canvasObject.AddComponent<Canvas>().sortingOrder = -2;
     canvasObject.AddComponent<RectTransform>();
     // The name, the out marker and the you/opponent markers stand above the gun on the screen.
     auto aboveGun = [](Text& label) -> GameObject& {

@@ -47,6 +47,8 @@ constexpr float kShootWaitingGap = 1.1f;
 constexpr float kBarWidth = 770, kBarHeight = 40;
 constexpr Color kBarFill{1.0f, 0.7f, 0.18f, 1.0f};
 constexpr Color kRival{0.35f, 0.62f, 1.0f, 1.0f};
+// The status labels' backing: the cards' dark blue, a little see-through.
+constexpr Color kChip{0.12f, 0.15f, 0.23f, 0.78f};
 constexpr Vector2 kTop{0.5f, 1}, kTopLeft{0, 1}, kTopRight{1, 1}, kBottom{0.5f, 0};
 
 std::vector<Vector3> StartSlots(GameType type) {
@@ -94,17 +96,22 @@ void BuildWaitingPanel(Scene& scene, GameObject& canvas, GameManager& m) {
         &MakeText(scene, panel, "statusNetworkText", "", {{0, -22}, {680, 60}}, {.fontSize = 34, .bold = true});
 }
 
-// The connection label and the frame-rate and ping labels along the top edge.
+// The connection label and the frame-rate and ping labels along the top edge, each set in white
+// on a dark chip of its own so that it reads over the bright sky as well as over the road. The
+// connection's longer states take two lines.
 void BuildStatusLabels(Scene& scene, GameObject& canvas) {
-    Text& connection = MakeText(scene, canvas, "NetworkStatusLabel", "", {{190, -24}, {360, 30}, kTopLeft},
-                                {.fontSize = kSmallSize, .color = Palette::textMuted, .alignment = Text::Align::Left});
+    GameObject& left = MakeImage(scene, canvas, "ConnectionChip", {{123, -34}, {226, 52}, kTopLeft}, kChip, "", 20)
+                           .gameObject();
+    Text& connection =
+        MakeText(scene, left, "NetworkStatusLabel", "", {{0, 0}, {210, 48}}, {.fontSize = 18, .bold = true});
     connection.gameObject().AddComponent<NetworkStatusLabel>().statusNetworkText = &connection;
-    Text& fps = MakeText(scene, canvas, "fpsText", "", {{-90, -24}, {160, 30}, kTopRight},
-                         {.fontSize = kSmallSize, .color = Palette::textMuted, .alignment = Text::Align::Right});
+    GameObject& right =
+        MakeImage(scene, canvas, "RateChip", {{-123, -30}, {226, 40}, kTopRight}, kChip, "", 20).gameObject();
+    Text& fps = MakeText(scene, right, "fpsText", "", {{-52, 0}, {100, 30}}, {.fontSize = 18, .bold = true});
     fps.gameObject().AddComponent<ShowFPS>().fpsText = &fps;
-    Text& ping = MakeText(scene, canvas, "pingText", "", {{-90, -52}, {160, 30}, kTopRight},
-                          {.fontSize = kSmallSize, .color = Palette::textMuted, .alignment = Text::Align::Right});
+    Text& ping = MakeText(scene, right, "pingText", "", {{54, 0}, {110, 30}}, {.fontSize = 18, .bold = true});
     ping.gameObject().AddComponent<ShowPing>();
+    for (GameObject* chip : {&left, &right}) chip->GetComponent<Image>()->raycastTarget = false;
 }
 
 // The match bar: the race's progress, or the clock of the shooting turn and the survival match.

@@ -213,6 +213,7 @@ private:
     void OnlineShooting();
     void OnlineShootingTap();
     void SurvivalClock();
+    void ClimbStall();
     void OnlineEndOfRun();
     void SetTurnColours();
     void SpawnBulletOnline(Quaternion rotation);
@@ -240,6 +241,11 @@ private:
     float ClimbHeight() const;
     // The z the road race's distance is measured from.
     float RaceStartZ() const;
+
+    // Where an online climbing gun with no ammunition left came to rest, and for how many seconds
+    // it has stayed there.
+    Vector3 restPoint;
+    float timeAtRestEmpty = 0;
 };
 
 }  // namespace vh

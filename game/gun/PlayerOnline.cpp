@@ -33,6 +33,10 @@ constexpr float kOnSpot = 1e-10f;
 // Layers and light bits that keep other players' guns out of this player's own lights.
 constexpr int kRaceOwnLightBit = 1 << 9, kRaceOtherLightBit = 1 << 20, kRaceOtherLayer = 20;
 constexpr int kSurvivalOwnLightBit = 1 << 10, kSurvivalOtherLayer = 10;
+// A climbing gun that stays this close (units) to one point is at rest, however its contacts
+// jitter; with no ammunition left it is out once it has been at rest this long (seconds).
+constexpr float kRestRadius = 0.1f;
+constexpr float kRestSeconds = 3;
 
 template <class... A>
 void Send(Player& gun, std::string_view name, RpcTarget target, const A&... args) {
@@ -101,6 +105,7 @@ void Player::OnlineUpdate() {
     if (statusPlayer == StatusPlayer::Playing) {
         if (Shooting()) OnlineShooting();
         else PhysicsRules();
+        if (Climb()) ClimbStall();
     }
     if (statusPlayer == StatusPlayer::End && onceTime4) OnlineEndOfRun();
 }
@@ -163,6 +168,20 @@ void Player::SurvivalClock() {
     timePlaying = std::max(timePlaying, manager->timePlaying) + app().time.deltaTime;
     SyncTimePlaying_RPC(timePlaying);
     if (timePlaying >= GameManager::kSurvivalSeconds) SetEndGame_RPC();
+}
+
+void Player::ClimbStall() {
+    // A climber with no ammunition that has come to rest (on another player's frozen gun, say)
+    // can never move again; it is out, so that the match's ending rules can fire.
+    const Vector3 at = myTransform->position();
+    if (statusPlayer != StatusPlayer::Playing || isStop || bullets > 0 ||
+        (at - restPoint).SqrMagnitude() > kRestRadius * kRestRadius) {
+        restPoint = at;
+        timeAtRestEmpty = 0;
+        return;
+    }
+    timeAtRestEmpty += app().time.deltaTime;
+    if (timeAtRestEmpty >= kRestSeconds) SetDeathPlayer_RPC();
 }
 
 void Player::OnlineEndOfRun() {

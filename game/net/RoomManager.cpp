@@ -109,6 +109,8 @@ void RoomManager::ClaimAnotherSlot(vh::Player& gun, const std::string& name) {
         return;
     }
     currentID = *slot;
+    // The gun moves to its new slot's start point, so that it does not stand on the other one's.
+    if (std::optional<Vector3> position = SpawnPoint(currentID)) gun.transform().SetPosition(*position);
     gun.SetIDStartPositionAndSkin_RPC(currentID, name);
 }
 
@@ -150,24 +152,32 @@ void RoomManager::Update() {
         CountPlayers();
 }
 
+std::optional<Vector3> RoomManager::SpawnPoint(int slot) {
+    if (typeGameplay == TypeGameplay::Gameplay3) {
+        Vector3 position;
+        if (auto& box = SpawnEnemy2::Instance()) {
+            // Each slot draws its z from the middle half of its own strip of the box, so that no
+            // two guns start at one point, whatever each client's random draws.
+            const int slots = std::max(app().store().GetInt(Keys::SizeRoom), slot + 1);
+            const float strip = (box->maxZ - box->minZ) / static_cast<float>(slots);
+            const float from = box->minZ + strip * (static_cast<float>(slot) + 0.25f);
+            position.x = app().random.Range(box->minX, box->maxX);
+            position.y = app().random.Range(box->minY, box->maxY);
+            position.z = app().random.Range(from, from + strip / 2);
+        }
+        return position;
+    }
+    if (slot >= 0 && slot < static_cast<int>(startPositionPlayer.size())) return startPositionPlayer[slot];
+    app().log.Error(fmt::format("[room] no start position for slot {}", slot));
+    return std::nullopt;
+}
+
 void RoomManager::SpawnPlayer() {
     if (typeGameplay == TypeGameplay::Gameplay5 || Player.empty()) return;
     std::string name = fmt::format("Gameplay{}/{}", static_cast<int>(typeGameplay) + 1, Player);
-    Vector3 position;
-    if (typeGameplay == TypeGameplay::Gameplay3) {
-        auto& box = SpawnEnemy2::Instance();
-        if (box) {
-            position.x = app().random.Range(box->minX, box->maxX);
-            position.y = app().random.Range(box->minY, box->maxY);
-            position.z = app().random.Range(box->minZ, box->maxZ);
-        }
-    } else if (currentID >= 0 && currentID < static_cast<int>(startPositionPlayer.size())) {
-        position = startPositionPlayer[currentID];
-    } else {
-        app().log.Error(fmt::format("[room] no start position for slot {}", currentID));
-        return;
-    }
-    Ref<GameObject> gun = app().Service<NetService>().Spawn(name, position, Quaternion::Euler(startRotationPlayer));
+    std::optional<Vector3> position = SpawnPoint(currentID);
+    if (!position) return;
+    Ref<GameObject> gun = app().Service<NetService>().Spawn(name, *position, Quaternion::Euler(startRotationPlayer));
     if (!gun) return;
     if (auto* player = gun->GetComponent<vh::Player>())
         player->SetIDStartPositionAndSkin_RPC(currentID, app().store().GetString(Keys::NamePlayer));

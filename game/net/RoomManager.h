@@ -80,6 +80,9 @@ public:
 private:
     std::optional<int> FirstEmptySlot() const;
     void ClaimAnotherSlot(vh::Player& gun, const std::string& name);
+    // Where the gun of `slot` starts: its start position, or in survival a random point of its
+    // own part of the attackers' box.
+    std::optional<Vector3> SpawnPoint(int slot);
     void SpawnPlayer();
     void CountPlayers();
 };

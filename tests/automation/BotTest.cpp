@@ -62,5 +62,27 @@ std::vector<Case> AllTypesAndSeeds() {
 
 INSTANTIATE_TEST_SUITE_P(EveryGameType, BotWinsLevelOne, testing::ValuesIn(AllTypesAndSeeds()), Name);
 
+// A long road has pieces far taller than the one before them, which a steady rhythm of hops
+// never gets over; the road-race bot climbs them and finishes a level as long as an online road.
+class RoadRaceBot : public testing::TestWithParam<uint64_t> {};
+
+TEST_P(RoadRaceBot, FinishesARoadAsLongAsAnOnlineOne) {
+    std::string error;
+    auto settings = BuildSettings::Load(BuildSettings::DefaultPath(), error);
+    ASSERT_TRUE(settings) << error;
+    AppOptions options;
+    options.seed = GetParam();
+    App app(options);
+    PrepareBotApp(app, *settings);
+    // Stored level 12 is a road of 31 units, the goal 33 from the start.
+    app.store().SetInt(Keys::CurrentLevel(ToInt(GameType::Racing1)), 12);
+
+    RunResult run = PlayRun(app, GameType::Racing1, Keys::Level, 120);
+
+    EXPECT_TRUE(run.won) << "no win after " << run.seconds << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RoadRaceBot, testing::Values(1, 2, 3));
+
 }  // namespace
 }  // namespace vh

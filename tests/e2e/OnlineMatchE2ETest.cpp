@@ -1,7 +1,7 @@
 // Online matches through the real executables: a vornhelm-server on a free port and one headless
 // `vornhelm --bot` per player, each from a fresh profile, entering online play from the menu and
-// playing the match to its end. Each case plays in real time; a bot race can last over three
-// minutes, so every client's script gives its match 300 s to end.
+// playing the match to its end. Each case plays in real time; every client's script gives its
+// match a bound in game seconds that follows from the game type's rules (MatchBound).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -117,16 +117,30 @@ std::string EnterOnline(int player, int typeGame, int size) {
            (player < size ? "until-game SearchingForPlayer 30\nprint game\n" : "");
 }
 
-const char* kPlaysToTheEnd =
-    "until-game End 300\n"
-    // The end routine places and rates the player 0.4 s after the end.
-    "seconds 1\n"
-    "print game\n"
-    "print gun\n"
-    "print store int Elo\n"
-    "print store int ResultElo\n"
-    "print store int Coin\n"
-    "quit\n";
+// How long a client waits, in game seconds from its entering the room, for its match to end:
+// the room filling (one player after another, each a fresh process) and the start sequence,
+// then the longest match the rules allow: one 60 s turn and its 6 s hand-over per shooter, the
+// 90 s survival clock; a race has no clock, and the bots finish one well within two minutes.
+int MatchBound(int typeGame, int size) {
+    const int filling = 10 * size + 10;
+    switch (typeGame) {
+        case 0: return filling + size * (60 + 6);
+        case 2: return filling + 90;
+        default: return filling + 120;
+    }
+}
+
+std::string PlaysToTheEnd(int bound) {
+    return "until-game End " + std::to_string(bound) + "\n"
+           // The end routine places and rates the player 0.4 s after the end.
+           "seconds 1\n"
+           "print game\n"
+           "print gun\n"
+           "print store int Elo\n"
+           "print store int ResultElo\n"
+           "print store int Coin\n"
+           "quit\n";
+}
 const char* kLeavesOncePlaying =
     "until-game Playing 120\n"
     "print game\n"
@@ -165,7 +179,7 @@ TEST_P(OnlineMatchE2E, BotsFromTheMenuPlayToTheEndAndArePlacedAndRated) {
         const std::string name = "P" + std::to_string(player);
         const std::string script = dir.File(name + ".txt");
         std::ofstream(script) << EnterOnline(player, m.typeGame, m.size)
-                              << (player == m.leaver ? kLeavesOncePlaying : kPlaysToTheEnd);
+                              << (player == m.leaver ? kLeavesOncePlaying : PlaysToTheEnd(MatchBound(m.typeGame, m.size)));
         clients.push_back(Start({VORNHELM_BIN, "--headless", "--bot", "--server", *address, "--profile",
                                  dir.File(name + ".db"), "--script", script}));
         if (player == m.size) break;
@@ -209,12 +223,13 @@ TEST_P(OnlineMatchE2E, BotsFromTheMenuPlayToTheEndAndArePlacedAndRated) {
     EXPECT_EQ(places, expected) << "the places of the players still there are 1..M";
 }
 
-// Game types by number: 0 shooting, 1 the first race, 2 survival, 3 the second race. The first
-// race of two is left out until its matches end reliably: there its bots have played on for over
-// five minutes, one of them past the road's distance, without the match ending.
+// Every game type in rooms of 2, 4 and 6 (game types by number: 0 shooting, 1 the first race,
+// 2 survival, 3 the second race), and a race of four that loses a player.
 INSTANTIATE_TEST_SUITE_P(Online, OnlineMatchE2E,
-                         ::testing::Values(MatchCase{0, 2, 0}, MatchCase{2, 2, 0},
-                                           MatchCase{3, 2, 0}, MatchCase{1, 4, 0}, MatchCase{2, 6, 0},
+                         ::testing::Values(MatchCase{0, 2, 0}, MatchCase{0, 4, 0}, MatchCase{0, 6, 0},
+                                           MatchCase{1, 2, 0}, MatchCase{1, 4, 0}, MatchCase{1, 6, 0},
+                                           MatchCase{2, 2, 0}, MatchCase{2, 4, 0}, MatchCase{2, 6, 0},
+                                           MatchCase{3, 2, 0}, MatchCase{3, 4, 0}, MatchCase{3, 6, 0},
                                            MatchCase{1, 4, 3}),
                          [](const auto& info) {
                              const MatchCase& m = info.param;

@@ -14,7 +14,12 @@
 #include "content/Content.h"
 #include "engine/Engine.h"
 #include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/net/NetService.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/store/ProfileStore.h"
 #include "engine/ui/Canvas.h"
 #include "game/foundation/BuildSettings.h"
@@ -38,10 +43,11 @@ protected:
     };
 
     // A player entering the online scene of `type` with a room of `size`, from a fresh profile.
-    Client& AddPlayer(GameType type, int size, bool bot = true, std::string profilePath = "") {
+    // `seed` 0 gives each player a seed of its own.
+    Client& AddPlayer(GameType type, int size, bool bot = true, std::string profilePath = "", uint64_t seed = 0) {
         auto& c = clients.emplace_back();
         AppOptions options;
-        options.seed = clients.size();
+        options.seed = seed ? seed : clients.size();
         options.profilePath = profilePath;
         c.app = std::make_unique<App>(options);
         App& app = *c.app;
@@ -71,9 +77,9 @@ protected:
     }
 
     // Players enter one after another, as they would: each finds the room the first one made.
-    void FillRoom(GameType type, int size) {
+    void FillRoom(GameType type, int size, bool bot = true, uint64_t seed = 0) {
         for (int i = 0; i < size; ++i) {
-            App& app = *AddPlayer(type, size).app;
+            App& app = *AddPlayer(type, size, bot, "", seed).app;
             ASSERT_TRUE(bed.PumpUntil([&] { return State(app) >= GameManager::StatusGame::SearchingForPlayer; }, 5000));
         }
     }
@@ -205,6 +211,124 @@ TEST_F(OnlineMatchTest, AMatchGoesOnWithoutAPlayerWhoVanished) {
         if (!c.gone) places.push_back(OwnGun(*c.app).positionGoal);
     std::sort(places.begin(), places.end());
     EXPECT_EQ(places, (std::vector<int>{1, 2, 3}));
+}
+
+// The master client places the road's goal as a room object: every client has it at the same
+// point, 2 beyond the road's length from the start line, and a gun that reaches it on either
+// client, the master's or the other, ends the race for both, its player first.
+class GoalReached : public OnlineMatchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GoalReached, OnEitherClientEndsTheRaceForBoth) {
+    const bool byMaster = GetParam();
+    FillRoom(GameType::Racing1, 2, false);
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 20000)) << Story();
+    std::vector<Vector3> goals;
+    App* finisher = nullptr;
+    for (auto& c : clients) {
+        App& app = *c.app;
+        app.MakeCurrent();
+        GameObject* goal = app.activeScene()->Find("GoalRoad");
+        ASSERT_TRUE(goal);
+        goals.push_back(goal->transform().position());
+        const float start = RoomManager::Instance()->startPositionPlayer[0].z;
+        EXPECT_FLOAT_EQ(goal->transform().position().z, start - Manager(app).roadDistance - 2);
+        if (app.Service<NetService>().client().IsMasterClient() == byMaster) finisher = &app;
+    }
+    EXPECT_EQ(goals[0], goals[1]);
+    ASSERT_TRUE(finisher);
+
+    // The finisher's gun flies into the goal from a little in front of it.
+    Player& gun = OwnGun(*finisher);
+    finisher->MakeCurrent();
+    gun.transform().SetPosition(goals[0] + Vector3{0, 3, 1.5f});
+    gun.isStop = false;
+    gun.rig->useGravity = true;
+    gun.rig->SetVelocity({0, 0, -2});
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::End, 600)) << Story();
+    bed.PumpUntil([&] { return false; }, 60);  // the end routine's 0.4 s
+    EXPECT_EQ(OwnGun(*finisher).positionGoal, 1);
+    for (auto& c : clients)
+        if (c.app.get() != finisher) EXPECT_EQ(OwnGun(*c.app).positionGoal, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, GoalReached, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "ByMaster" : "ByTheOther"); });
+
+// Online, a climber that has spent its last round and come to rest (here on a ledge under its
+// start) can never move again: it is out, on every client, and the match ends. With a round left
+// it plays on.
+struct RestCase {
+    const char* name;
+    int bullets;  // before its one tap
+    bool out;
+};
+
+class ClimberAtRest : public OnlineMatchTest, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(ClimberAtRest, IsOutOnlyWithNoAmmunitionLeft) {
+    const RestCase c = GetParam();
+    FillRoom(GameType::Racing2, 2, false);
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 20000)) << Story();
+    App& climber = *clients[0].app;
+    App& other = *clients[1].app;
+    Player& gun = OwnGun(climber);
+    climber.MakeCurrent();
+    GameObject& ledge = climber.activeScene()->CreateObject("Ledge");
+    ledge.transform().SetPosition(gun.transform().position() - Vector3{0, 1.2f, 0});
+    ledge.AddComponent<BoxCollider>().size = Vector3{3, 0.2f, 3};
+    gun.bullets = c.bullets;
+    climber.input.PressPointer({640, 360});
+    bed.PumpUntil([&] { return false; }, 2);
+    climber.input.ReleasePointer();
+    const double tapped = climber.time.time;
+
+    // It lands and lies on the ledge, its contacts jittering a little; the rule waits a few
+    // seconds of rest before it calls the gun out.
+    const bool ended = bed.PumpUntil([&] { return gun.statusPlayer == Player::StatusPlayer::End; }, 600);
+    EXPECT_EQ(ended, c.out) << "bullets " << gun.bullets << " at " << gun.transform().position().y;
+    if (!c.out) return;
+    EXPECT_GE(climber.time.time - tapped, 3.0) << "out before it had rested";
+    EXPECT_TRUE(gun.deathText && gun.deathText->gameObject().activeSelf());
+    ASSERT_TRUE(bed.PumpUntil(
+        [&] {
+            other.MakeCurrent();
+            for (const Ref<Player>& copy : RoomManager::Instance()->listPlayer)
+                if (copy && !copy->isMainPlayer) return copy->statusPlayer == Player::StatusPlayer::End;
+            return false;
+        },
+        600))
+        << "the other client never saw the climber out";
+    // The other player, still running and ahead, is the last one in the race: its client ends it.
+    EXPECT_TRUE(AllReach(GameManager::StatusGame::End, 600)) << Story();
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, ClimberAtRest,
+                         ::testing::Values(RestCase{"LastRoundSpent", 1, true}, RestCase{"RoundsLeft", 3, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Survival guns start at random points of the arena, yet apart even when both clients draw
+// alike, so their names do not cover each other; every gun's labels lie under the match display
+// and its end panel.
+TEST_F(OnlineMatchTest, SurvivalNamesStartApartAndUnderTheMatchDisplay) {
+    FillRoom(GameType::Survival, 2, false, 7);
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Start, 20000)) << Story();
+    bed.PumpUntil([&] { return false; }, 30);  // a gun that moved to another slot reaches the other client
+    for (auto& c : clients) {
+        App& app = *c.app;
+        app.MakeCurrent();
+        const int display = app.activeScene()->Find("OnlineCanvas")->GetComponent<Canvas>()->sortingOrder;
+        std::vector<Vector2> names;
+        for (const Ref<Player>& gun : RoomManager::Instance()->listPlayer) {
+            ASSERT_TRUE(gun);
+            Transform* canvas = gun->transform().Find("Canvas");
+            ASSERT_TRUE(canvas);
+            EXPECT_LT(canvas->gameObject().GetComponent<Canvas>()->sortingOrder, display);
+            names.push_back(gun->namePlayerText->GetComponent<RectTransform>()->ScreenRect().Center());
+        }
+        // A short name at the label's size is about 50 pixels wide and 30 high.
+        const Vector2 apart = names[0] - names[1];
+        EXPECT_TRUE(std::abs(apart.x) > 80 || std::abs(apart.y) > 50) << apart.x << ", " << apart.y;
+    }
 }
 
 // Quitting the application costs rating only during the start sequence and play, once, stored
