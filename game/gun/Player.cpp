@@ -366,7 +366,8 @@ void Player::SetLayerRecursively(GameObject* obj, int newLayer) {
 
 void Player::EndOfRun() {
     ProfileStore& store = app().store();
-    if (isGameplay1 || isGameplay3) coin = score / (isGameplay1 ? 8 : 4);
+    // Score games pay by score, races by distance, offline and online alike.
+    if (Shooting() || Survival()) coin = score / (Shooting() ? 8 : 4);
     else coin = Mathf::Truncate(distance) / 10;
     AddCoin(store, coin);
     if (!IsOnline()) {

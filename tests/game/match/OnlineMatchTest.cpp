@@ -182,6 +182,18 @@ TEST_P(EveryMatch, BotsPlayToTheEndAndArePlacedAndRated) {
         EXPECT_EQ(TextOf(app, "eloEndGameMultiplayerText"), RatingText(1000 + change, change));
         EXPECT_EQ(TextOf(app, "coinEndGameMultiplayerText"), std::to_string(own.coin));
         EXPECT_EQ(app.store().GetInt(Keys::Coin), own.coin);
+        // The run pays by its score or its distance, as it would offline. A shot still flying when
+        // a turn ends may score after the run was paid, so a score game's pay can trail its score.
+        const bool byScore = m.type == GameType::Shoot || m.type == GameType::Survival;
+        const int pay = m.type == GameType::Shoot      ? own.score / 8
+                        : m.type == GameType::Survival ? own.score / 4
+                                                       : static_cast<int>(own.distance) / 10;
+        if (byScore) {
+            EXPECT_LE(own.coin, pay) << "score " << own.score;
+            EXPECT_GE(own.coin, pay / 2) << "score " << own.score;
+        } else {
+            EXPECT_EQ(own.coin, pay) << "distance " << own.distance;
+        }
     }
     std::sort(places.begin(), places.end());
     for (int i = 0; i < m.size; ++i) EXPECT_EQ(places[i], i + 1) << "the places are not 1.." << m.size;
