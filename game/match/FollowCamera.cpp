@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "game/gun/Player.h"
 #include "game/match/GameManager.h"
+#include "game/net/RoomManager.h"
 
 namespace vh {
 
@@ -23,6 +24,9 @@ void FollowCamera::LateUpdate() {
         bool mainRunning = manager->mainPlayer && manager->mainPlayer->statusPlayer != Player::StatusPlayer::End;
         if (mainRunning || offline) TakeMainPlayer();
     }
+    if (gameplay == Gameplay::Gameplay1 && target && manager &&
+        manager->statusNetwork == GameManager::StatusNetwork::Online)
+        FollowShooter();
     if (onceTime1 && target) {
         offset = target->position() - myTransform->position();
         beforePositionY = 0;
@@ -34,6 +38,19 @@ void FollowCamera::LateUpdate() {
     position += (wanted - position) * Mathf::Clamp01(smoothTime);
     Bound(position);
     myTransform->SetPosition(position);
+}
+
+void FollowCamera::FollowShooter() {
+    // In the online shooting match the camera watches whoever's turn it is, and goes over to the
+    // next shooter at the hand-over with the view it has of the firing spot; held on one gun, it
+    // would follow the last shooter to the waiting spot and leave the next one's targets aside.
+    auto& room = RoomManager::Instance();
+    if (!room) return;
+    for (const Ref<Player>& gun : room->listPlayer)
+        if (gun && gun->isYourTurn && gun->statusPlayer != Player::StatusPlayer::End) {
+            if (target.Get() != &gun->transform()) target = &gun->transform();
+            return;
+        }
 }
 
 void FollowCamera::TakeMainPlayer() {

@@ -33,6 +33,7 @@ public:
 
 private:
     void TakeMainPlayer();
+    void FollowShooter();
     void Bound(Vector3& position);
 };
 

@@ -28,6 +28,7 @@
 #include "game/gun/Player.h"
 #include "game/match/GameManager.h"
 #include "game/match/MatchResult.h"
+#include "game/match/FollowCamera.h"
 #include "game/net/RoomManager.h"
 #include "tests/engine/net/NetTestBed.h"
 
@@ -318,6 +319,32 @@ INSTANTIATE_TEST_SUITE_P(Online, ClimberAtRest,
                          ::testing::Values(RestCase{"LastRoundSpent", 1, true}, RestCase{"RoundsLeft", 3, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// In the shooting match every client's camera watches whoever's turn it is from the same place
+// before the firing spot, in the first turn and after the hand-over alike.
+TEST_F(OnlineMatchTest, EveryCameraWatchesTheShooterOfTheTurn) {
+    FillRoom(GameType::Shoot, 2);
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 20000)) << Story();
+    auto expectWatching = [&](const char* turn) {
+        std::vector<Vector3> places;
+        for (auto& c : clients) {
+            c.app->MakeCurrent();
+            const FollowCamera* camera = GameManager::Instance()->camera;
+            ASSERT_TRUE(camera && camera->target) << turn;
+            const Ref<Player>& shooter = *std::find_if(RoomManager::Instance()->listPlayer.begin(),
+                                                      RoomManager::Instance()->listPlayer.end(),
+                                                      [](const Ref<Player>& gun) { return gun && gun->isYourTurn; });
+            EXPECT_EQ(camera->target.Get(), &shooter->transform()) << turn;
+            places.push_back(camera->transform().position());
+        }
+        EXPECT_LT((places[0] - places[1]).Magnitude(), 0.05f) << turn;
+    };
+    expectWatching("first turn");
+    Player& first = OwnGun(*clients[0].app).isYourTurn ? OwnGun(*clients[0].app) : OwnGun(*clients[1].app);
+    ASSERT_TRUE(bed.PumpUntil([&] { return !first.isYourTurn; }, 60 * 70)) << "no hand-over";
+    bed.PumpUntil([&] { return false; }, 60 * 4);  // the next turn's start, and the camera's easing
+    expectWatching("second turn");
+}
+
 // Survival guns start at random points of the arena, yet apart even when both clients draw
 // alike, so their names do not cover each other; every gun's labels lie under the match display
 // and its end panel.
@@ -389,3 +416,4 @@ INSTANTIATE_TEST_SUITE_P(Online, QuitDuring,
 
 }  // namespace
 }  // namespace vh::test
+
