@@ -162,8 +162,12 @@ void GameManager::OnApplicationQuit() {
     if (statusNetwork != StatusNetwork::Online || !onceTimeQuit) return;
     onceTimeQuit = false;
     // The penalty is stored (durably, as every profile write) before the room hears of the leave.
-    if (statusGame == StatusGame::Start || statusGame == StatusGame::Playing) StoreQuitPenalty(app().store());
-    app().Service<NetService>().client().Disconnect();
+    // A player whose connection to the room has already ended leaves no match behind: the match
+    // was lost to the network, not quit.
+    NetClient& client = app().Service<NetService>().client();
+    if ((statusGame == StatusGame::Start || statusGame == StatusGame::Playing) && client.InRoom())
+        StoreQuitPenalty(app().store());
+    client.Disconnect();
 }
 
 }  // namespace vh

@@ -376,6 +376,7 @@ struct QuitCase {
     const char* when;
     GameManager::StatusGame state;
     int elo;
+    bool connectionEnded = false;  // the connection to the room ended before the quit
 };
 
 class QuitDuring : public OnlineMatchTest, public ::testing::WithParamInterface<QuitCase> {};
@@ -396,6 +397,11 @@ TEST_P(QuitDuring, TheMatchCostsFifteenOnlyWhileItRuns) {
     }
     // A match played out is rated by the quitter's place; quitting afterwards costs nothing.
     const int result = c.state == GameManager::StatusGame::End ? RatingChange(2, OwnGun(quitter).positionGoal) : 0;
+    if (c.connectionEnded) {
+        quitter.Service<NetService>().client().Disconnect();
+        ASSERT_TRUE(bed.PumpUntil([&] { return !quitter.Service<NetService>().client().InRoom(); }, 600));
+        ASSERT_EQ(State(quitter), c.state);
+    }
     quitter.Quit();
     quitter.Quit();
     EXPECT_FALSE(quitter.Service<NetService>().client().InRoom());
@@ -411,6 +417,7 @@ INSTANTIATE_TEST_SUITE_P(Online, QuitDuring,
                          ::testing::Values(QuitCase{"Searching", GameManager::StatusGame::SearchingForPlayer, 1000},
                                            QuitCase{"Start", GameManager::StatusGame::Start, 985},
                                            QuitCase{"Playing", GameManager::StatusGame::Playing, 985},
+                                           QuitCase{"PlayingDisconnected", GameManager::StatusGame::Playing, 1000, true},
                                            QuitCase{"End", GameManager::StatusGame::End, 1000}),
                          [](const auto& info) { return std::string(info.param.when); });
 
