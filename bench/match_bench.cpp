@@ -493,6 +493,10 @@ int main(int argc, char** argv) {
         figures.emplace_back("matches_per_core_" + room, perCore);
         figures.emplace_back("matches_per_core_gross_" + room, gross);
         figures.emplace_back("players_per_core_" + room, players);
+        // The same count under the name the synthetic load prints, for scripts that set the two
+        // side by side.
+        figures.emplace_back("ccu_per_core_" + room, players);
+        figures.emplace_back("server_bytes_per_player_" + room, o.peakBytes / (rooms * size));
         figures.emplace_back("relay_p99_ms_" + room, p99);
         figures.emplace_back("relay_p99_ms_idle_" + room, idleP99);
         figures.emplace_back("relay_p99_ratio_to_idle_" + room, idleP99 > 0 ? p99 / idleP99 : 0);
