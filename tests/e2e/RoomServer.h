@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -40,23 +39,25 @@ public:
         if (!stopped) Stop(SIGTERM);
         close(output);
     }
-    // Sends `signal` (SIGKILL: the server dies on the spot) and waits for the process to end.
-    void Stop(int signal) {
+    // Sends `signal` (SIGKILL: the server dies on the spot), waits for the process to end and
+    // returns its exit status (-1 when a signal ended it).
+    int Stop(int signal) {
         kill(pid, signal);
-        waitpid(pid, nullptr, 0);
+        int status = 0;
+        waitpid(pid, &status, 0);
         stopped = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // "127.0.0.1:PORT" once the server says where it listens; the bound keeps a broken server
-    // from hanging the test.
-    std::optional<std::string> Address() {
-        static const std::regex listening(R"(listening on [^:\s]+:(\d+))");
-        std::string text;
+    // Reads the output until it holds `expected`, and returns what follows it on that line; the
+    // bound only keeps a broken server from hanging the test.
+    std::optional<std::string> WaitFor(const std::string& expected) {
         for (int i = 0; i < 300; ++i) {
-            std::smatch m;
-            if (std::regex_search(text, m, listening)) return "127.0.0.1:" + m[1].str();
+            size_t at = text.find(expected);
+            size_t end = at == std::string::npos ? at : text.find('\n', at);
+            if (end != std::string::npos) return text.substr(at + expected.size(), end - at - expected.size());
             pollfd p{output, POLLIN, 0};
             if (poll(&p, 1, 100) <= 0) continue;
             char buffer[256];
@@ -66,6 +67,17 @@ public:
         }
         return std::nullopt;
     }
+
+    // "127.0.0.1:PORT" once the server says where it listens.
+    std::optional<std::string> Address() {
+        std::optional<std::string> listening = WaitFor("listening on ");
+        size_t colon = listening ? listening->rfind(':') : std::string::npos;
+        if (colon == std::string::npos) return std::nullopt;
+        return "127.0.0.1" + listening->substr(colon);
+    }
+
+    // What the server has printed so far.
+    std::string text;
 
 private:
     pid_t pid = -1;
