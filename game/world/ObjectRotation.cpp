@@ -4,18 +4,34 @@
 
 namespace vh {
 
+namespace {
+// Brings a yaw that has just moved by less than a turn back into [0, 360), as reading it back
+// from a rotation would.
+double WrapYaw(double degrees) {
+    if (degrees >= 360) degrees -= 360;
+    if (degrees < 0) degrees += 360;
+    return degrees >= 360 ? 0 : degrees;
+}
+}  // namespace
+
 void ObjectRotation::Update() {
-    float step = speed * app().time.deltaTime;
-    Vector3 euler = transform().eulerAngles();
-    if (typeRotation == TypeRotation::Right) {
-        euler.y += step;
-        transform().SetEulerAngles(euler);
-        if (transform().eulerAngles().y >= 25) typeRotation = TypeRotation::Left;
-    } else {
-        euler.y -= step;
-        transform().SetEulerAngles(euler);
-        if (transform().eulerAngles().y >= 335) typeRotation = TypeRotation::Right;
+    Transform& t = transform();
+    if (!anglesKnown || t.worldVersion() != writtenVersion) {
+        Vector3 angles = t.eulerAngles();
+        yaw = angles.y;
+        tilt = Quaternion::AngleAxis(angles.x, Vector3::Right()) * Quaternion::AngleAxis(angles.z, Vector3::Forward());
+        anglesKnown = true;
     }
+    float step = speed * app().time.deltaTime;
+    bool right = typeRotation == TypeRotation::Right;
+    yaw = WrapYaw(yaw + (right ? step : -step));
+    t.SetRotation(Quaternion::AngleAxis(static_cast<float>(yaw), Vector3::Up()) * tilt);
+    // Settle the world values now, so that the version read here changes with the next change
+    // made from elsewhere.
+    t.rotation();
+    writtenVersion = t.worldVersion();
+    if (right ? yaw >= 25 : yaw >= 335)
+        typeRotation = right ? TypeRotation::Left : TypeRotation::Right;
 }
 
 }  // namespace vh

@@ -1,6 +1,7 @@
 // The small components of the scenery and clean-up: swinging, leapfrogging background, lights
 // that follow their former parents, effects that remove themselves.
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Light.h"
 #include "game/foundation/GameType.h"
@@ -41,6 +42,34 @@ TEST_F(SceneryTest, SwingStaysBetweenZeroAndTwentyFiveDegrees) {
     EXPECT_NEAR(backAt, 5.0f, 0.04f);
     EXPECT_LE(maxYaw, 25.2f);
     EXPECT_LE(wrapped, 2);  // a frame at most at each turn near 0
+}
+
+TEST_F(SceneryTest, SwingGoesOnFromARotationChangedFromElsewhere) {
+    struct Case {
+        const char* what;
+        std::function<void(Transform& holder, Transform& bar)> change;
+        Vector3 eulerAfterOneFrame;  // the change, then one step of 0.1 degrees to the right
+    };
+    const Case cases[] = {
+        {"set on the object", [](Transform&, Transform& bar) { bar.SetRotation(Quaternion::Euler(20, 10, 0)); },
+         {20, 10.1f, 0}},
+        {"parent turned", [](Transform& holder, Transform&) { holder.SetRotation(Quaternion::Euler(0, 5, 0)); },
+         {0, 8.1f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& holder = scene().CreateObject("Holder");
+        GameObject& bar = scene().CreateObject("Bar", &holder);
+        bar.AddComponent<ObjectRotation>().speed = 6;
+        app.StepFrames(30);
+        ASSERT_NEAR(bar.transform().eulerAngles().y, 3.0f, 0.15f);
+        c.change(holder.transform(), bar.transform());
+        app.Step();
+        Vector3 euler = bar.transform().eulerAngles();
+        EXPECT_NEAR(euler.x, c.eulerAfterOneFrame.x, 0.01f);
+        EXPECT_NEAR(euler.y, c.eulerAfterOneFrame.y, 0.01f);
+        EXPECT_NEAR(euler.z, c.eulerAfterOneFrame.z, 0.01f);
+    }
 }
 
 TEST_F(SceneryTest, TwoTriggerEntriesThreeSecondsApartMakeOneLeapfrog) {
