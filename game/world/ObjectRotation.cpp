@@ -1,5 +1,7 @@
 #include "game/world/ObjectRotation.h"
 
+#include <cmath>
+
 #include "engine/core/App.h"
 
 namespace vh {
@@ -11,6 +13,12 @@ double WrapYaw(double degrees) {
     if (degrees >= 360) degrees -= 360;
     if (degrees < 0) degrees += 360;
     return degrees >= 360 ? 0 : degrees;
+}
+
+// The turn by `degrees` about the up axis, as AngleAxis gives it, without normalising the axis.
+Quaternion Yaw(float degrees) {
+    float half = degrees * kDeg2Rad * 0.5f;
+    return {0, std::sin(half), 0, std::cos(half)};
 }
 }  // namespace
 
@@ -25,7 +33,7 @@ void ObjectRotation::Update() {
     float step = speed * app().time.deltaTime;
     bool right = typeRotation == TypeRotation::Right;
     yaw = WrapYaw(yaw + (right ? step : -step));
-    t.SetRotation(Quaternion::AngleAxis(static_cast<float>(yaw), Vector3::Up()) * tilt);
+    t.SetRotation(Yaw(static_cast<float>(yaw)) * tilt);
     // Settle the world values now, so that the version read here changes with the next change
     // made from elsewhere.
     t.rotation();
