@@ -1,6 +1,6 @@
 #pragma once
 // A swinging obstacle: turns its yaw back and forth at `speed` degrees per second. The turn test
-// reads the yaw in [0, 360), so the swing settles between 0 and 25 degrees.
+// reads the yaw back in [0, 360), so the swing settles between 0 and 25 degrees.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -18,13 +18,11 @@ public:
     void Update() override;
 
 private:
-    // The world yaw it last wrote, in [0, 360), and the part of the rotation that stays (pitch,
-    // then roll), kept so that a frame turns the yaw without reading the angles back from the
-    // rotation. They are read again when the world pose was changed from elsewhere since: by
-    // another writer or by a parent that moved. The yaw is summed in double, where a frame's
-    // float step adds without rounding, so the turns fall where the steps put them.
-    double yaw = 0;
-    Quaternion tilt;
+    // The world Euler angles read back after the last turn, and the transform's world version
+    // then: while the version stands, the rotation is the one written, so the angles read back
+    // from it now would be these. A change from elsewhere (another writer, a parent that moved)
+    // has them read again.
+    Vector3 angles;
     unsigned writtenVersion = 0;
     bool anglesKnown = false;
 };

@@ -44,6 +44,50 @@ TEST_F(SceneryTest, SwingStaysBetweenZeroAndTwentyFiveDegrees) {
     EXPECT_LE(wrapped, 2);  // a frame at most at each turn near 0
 }
 
+TEST_F(SceneryTest, SwingTurnsAsIfItReadTheAnglesBackEveryFrame) {
+    // The swing as the rule states it, on a transform of its own: read the Euler angles back,
+    // move the yaw, write them, and judge the turn on the yaw read back again.
+    struct Reference {
+        Transform& t;
+        bool right = true;
+        void Step(float degrees) {
+            Vector3 e = t.eulerAngles();
+            e.y += right ? degrees : -degrees;
+            t.SetEulerAngles(e);
+            float yaw = t.eulerAngles().y;
+            if (right ? yaw >= 25 : yaw >= 335) right = !right;
+        }
+    };
+    struct Case {
+        Vector3 start;
+        float speed;
+        Vector3 parent;  // the Euler angles of the object both hang under
+    };
+    const Case cases[] = {{{0, 0, 0}, 18, {}},       {{0, 0, 0}, 10, {}},          {{0, 300, 0}, 37, {}},
+                          {{0, 340, 0}, 5, {}},      {{20, 10, 5}, 18, {}},        {{0, 0, 0}, 18, {0, 30, 0}},
+                          {{0, 0, 0}, 18, {10, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start.x << " " << c.start.y << " " << c.start.z << " speed "
+                                        << c.speed << " parent " << c.parent.x << " " << c.parent.y);
+        GameObject& holder = scene().CreateObject("Holder");
+        holder.transform().SetEulerAngles(c.parent);
+        GameObject& bar = scene().CreateObject("Bar", &holder);
+        GameObject& mirror = scene().CreateObject("Mirror", &holder);
+        bar.transform().SetEulerAngles(c.start);
+        mirror.transform().SetEulerAngles(c.start);
+        auto& swing = bar.AddComponent<ObjectRotation>();
+        swing.speed = c.speed;
+        Reference reference{mirror.transform()};
+        for (int frame = 0; frame < 60 * 20; ++frame) {
+            app.Step();
+            reference.Step(c.speed * app.time.deltaTime);
+            ASSERT_EQ(bar.transform().rotation(), mirror.transform().rotation()) << "frame " << frame;
+            ASSERT_EQ(swing.typeRotation == ObjectRotation::TypeRotation::Right, reference.right) << "frame " << frame;
+        }
+        scene().Destroy(holder);
+    }
+}
+
 TEST_F(SceneryTest, SwingGoesOnFromARotationChangedFromElsewhere) {
     struct Case {
         const char* what;
