@@ -1,5 +1,7 @@
 #include "engine/render/Window.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include <string>
@@ -68,6 +70,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     // Adaptive sync first, then plain sync; the offscreen driver has neither.
     w->synced = options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (!w->synced) SDL_GL_SetSwapInterval(0);
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(w->window, &mode) == 0) w->refresh = std::max(mode.refresh_rate, 0);
     SDL_StopTextInput();
     return w;
 }

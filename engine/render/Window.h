@@ -42,8 +42,11 @@ public:
 
     int drawableWidth() const;
     int drawableHeight() const;
-    // True when the swap waits for the display's refresh.
+    // True when the swap was asked to wait for the display's refresh (some drivers accept and
+    // do not wait).
     bool vsync() const { return synced; }
+    // The display's refreshes per second, 0 when it does not say.
+    int refreshRate() const { return refresh; }
     // The screenshot key was pressed since the last call.
     bool TakeScreenshotRequest();
 
@@ -54,6 +57,7 @@ private:
     SDL_Window* window = nullptr;
     void* context = nullptr;
     bool synced = false;
+    int refresh = 0;
     bool screenshotRequested = false;
     bool textInput = false;
     long long pointerFinger = -1;  // the touch that drives the pointer, or -1

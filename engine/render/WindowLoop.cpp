@@ -81,12 +81,16 @@ bool WindowRun::Frame() {
     if (lastFrame && !options.screenshotPath.empty()) SaveScreenshot(options.screenshotPath, app.log);
     window->Present();
 
-    // Without the display's pacing, wait out the rest of the target frame time.
+    // Without the display's pacing, wait out the rest of the target frame time. A swap asked to
+    // wait for the display that came back within half a refresh did not wait (offscreen and some
+    // virtual displays accept the request and ignore it): those frames are paced here too, or
+    // the game would run as fast as the machine draws.
     int target = app.quality.targetFrameRate;
-    if (!window->vsync() && target > 0 && !options.fixedFrameTime) {
-        double due = now + 1.0 / target;
-        double left = due - Now();
-        if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    if (target > 0 && !options.fixedFrameTime) {
+        int refresh = window->refreshRate() > 0 ? window->refreshRate() : target;
+        bool displayWaited = window->vsync() && Now() - now >= 0.5 / refresh;
+        double left = now + 1.0 / target - Now();
+        if (!displayWaited && left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
     }
     return !app.quitRequested;
 }

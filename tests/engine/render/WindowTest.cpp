@@ -257,6 +257,18 @@ TEST_F(RunWindowedTest, ClosingTheWindowRunsTheQuitHandlersAndEndsTheRun) {
     EXPECT_EQ(watcher->quits, 1);
 }
 
+// The offscreen driver accepts a swap interval and does not wait for any display: the loop
+// paces such frames to the target frame rate itself (a sleep never ends early, so the frames'
+// real seconds add up to at least the target's).
+TEST_F(RunWindowedTest, FramesWhoseSwapDidNotWaitArePacedToTheTargetFrameRate) {
+    options.vsync = true;
+    options.fixedFrameTime = false;
+    options.frames = 12;
+    app.quality.targetFrameRate = 60;
+    EXPECT_EQ(RunWindowed(app, options), 0);
+    EXPECT_GE(app.time.unscaledTime, 11 / 60.0 * 0.99) << "the loop ran as fast as the machine draws";
+}
+
 // Each case in a process of its own, which has never opened a window.
 class RunWindowedWithoutDisplayTest : public ::testing::TestWithParam<const char*> {};
 
