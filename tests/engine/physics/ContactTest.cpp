@@ -26,6 +26,25 @@ public:
     }
 };
 
+// Goes to `there` in the Update after `go` is set, and back in the fixed update that follows,
+// before the next physics step sees it there.
+class OneFrameVisit : public Component {
+public:
+    Vector3 there, back;
+    bool go = false;
+    void Update() override {
+        if (!std::exchange(go, false)) return;
+        transform().SetPosition(there);
+        visiting = true;
+    }
+    void FixedUpdate() override {
+        if (std::exchange(visiting, false)) transform().SetPosition(back);
+    }
+
+private:
+    bool visiting = false;
+};
+
 }  // namespace
 
 using ContactTest = PhysicsTest;
@@ -107,6 +126,41 @@ TEST_F(ContactTest, ObjectTeleportedIntoATriggerReportsOneEntryToBothSides) {
         mover.transform().SetPosition({0, 0, 10});
         fresh.StepFrames(3);
         EXPECT_EQ(zoneLog.triggers.size(), 2u);
+    }
+}
+
+TEST_F(ContactTest, VisitEndingInTheFixedUpdateBeforeTheNextStepIsStillReported) {
+    struct Case {
+        const char* what;
+        bool moverIsTheTrigger;  // a static trigger visits a kinematic box; otherwise the box visits it
+    };
+    const Case cases[] = {{"kinematic box visits a static trigger", false}, {"static trigger visits a kinematic box", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<App> owner = PhysicsApp();
+        App& fresh = *owner;
+        Scene& s = *fresh.activeScene();
+        GameObject& zone = test::Box(s, "zone", {0, 0, 10});
+        zone.GetComponent<BoxCollider>()->isTrigger = true;
+        auto& zoneLog = zone.AddComponent<Recorder>();
+        GameObject& box = test::Box(s, "box", {0, 0, 0});
+        box.AddComponent<Rigidbody>().isKinematic = true;
+        auto& boxLog = box.AddComponent<Recorder>();
+
+        GameObject& mover = c.moverIsTheTrigger ? zone : box;
+        auto& visit = mover.AddComponent<OneFrameVisit>();
+        visit.back = mover.transform().position();
+        visit.there = c.moverIsTheTrigger ? Vector3(0, 0, 0.2f) : Vector3(0, 0, 10.2f);
+        fresh.StepFrames(5);
+        for (int frame = 0; frame < 6; ++frame) {  // each place in the cycle of frames and steps
+            SCOPED_TRACE(testing::Message() << "visit " << frame);
+            visit.go = true;
+            fresh.StepFrames(4);
+            EXPECT_EQ(mover.transform().position(), visit.back);
+            EXPECT_EQ(zoneLog.triggers.size(), static_cast<size_t>(frame + 1));
+            EXPECT_EQ(boxLog.triggers.size(), static_cast<size_t>(frame + 1));
+            fresh.StepFrames(1 + frame % 2);
+        }
     }
 }
 
