@@ -103,7 +103,7 @@ void Scene::AwakenComponents(GameObject& object) {
             c->Awake();
         }
         if (c->isEnabled && !c->enableNotified && !c->destroyed && object.activeInHierarchy()) {
-            c->enableNotified = true;
+            c->SetEnableNotified(true);
             c->OnEnable();
         }
     }
@@ -113,6 +113,12 @@ void Scene::Enlist(Component& c) {
     c.registryIndex = static_cast<int>(registry.size());
     registry.push_back(&c);
     for (int k = 0; k < 3; ++k) {
+        // The list a pass is walking takes it when the pass is over.
+        if (k == passing) {
+            c.phaseSlots[k] = -1;
+            arriving.push_back(&c);
+            continue;
+        }
         c.phaseSlots[k] = static_cast<int>(phases[k].size());
         phases[k].push_back(&c);
     }
@@ -142,6 +148,7 @@ void Scene::Unlist(Component& c) {
         c.phaseSlots[k] = -1;
         std::erase(rejoining[k], &c);
     }
+    std::erase(arriving, &c);
 }
 
 void Scene::Register(Component& c) {
@@ -159,7 +166,7 @@ void Scene::NotifyActivation(GameObject& object, bool nowActive, bool changeRoot
     } else {
         for (auto& c : object.components) {
             if (c->enableNotified && !c->destroyed) {
-                c->enableNotified = false;
+                c->SetEnableNotified(false);
                 c->OnDisable();
             }
             StopRoutines(*c);
@@ -188,7 +195,7 @@ void Scene::DestroyImmediate(GameObject& object) { DestroyTree(object); }
 void Scene::DestroyComponentNow(Component& c) {
     if (c.destroyed) return;
     if (c.enableNotified) {
-        c.enableNotified = false;
+        c.SetEnableNotified(false);
         c.OnDisable();
     }
     if (c.awoken) c.OnDestroy();
@@ -281,7 +288,7 @@ void Scene::RunPendingStarts() {
             keep.push_back(c);
             continue;
         }
-        c->started = true;
+        c->MarkStarted();
         c->pendingStart = false;
         c->Start();
     }
@@ -299,11 +306,17 @@ void Scene::RunPhase(Phase phase, F&& call) {
     int k = std::countr_zero(static_cast<unsigned>(phase));
     if (!rejoining[k].empty()) SettlePhase(k);
     std::vector<Component*>& list = phases[k];
-    for (size_t i = 0, n = list.size(); i < n; ++i) {
-        // OnEnable ran and OnDisable has not: enabled, on an active object, not destroyed. (One
-        // test of both: this loop is the engine's per-component cost of a frame.)
-        if (Component* c = list[i]; c->started & c->enableNotified) call(*c);
+    // This loop is the engine's per-component cost of a frame: the list stays where it is while
+    // it runs (components enlisted meanwhile arrive after it), and one byte tells whether to call.
+    passing = k;
+    for (Component* const* at = list.data(), * const* end = at + list.size(); at != end; ++at)
+        if (Component* c = *at; c->inPasses) call(*c);
+    passing = -1;
+    for (Component* c : arriving) {
+        c->phaseSlots[k] = static_cast<int>(list.size());
+        list.push_back(c);
     }
+    arriving.clear();
     if (phaseLeft[k]) SettlePhase(k);
 }
 

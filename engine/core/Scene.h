@@ -176,6 +176,8 @@ private:
     std::vector<Component*> phases[3];
     bool phaseLeft[3] = {};  // a component of the list left it (destroyed, or idle) since its last pass
     std::vector<Component*> rejoining[3];  // to be put back in the list before its next pass
+    int passing = -1;                      // the phase list a pass is walking, if any
+    std::vector<Component*> arriving;      // enlisted during that pass, in creation order
     std::vector<Component*> pendingStarts;    // awakened, Start not yet run
     std::vector<RoutineEntry> routines;
     std::vector<std::shared_ptr<GameObject>> destroyQueue;

@@ -479,6 +479,39 @@ TEST(UpdatePasses, AComponentAddedInAPassStartsAndUpdatesFromTheNextFrame) {
     EXPECT_EQ(added->lateUpdates, 3);
 }
 
+TEST(UpdatePasses, ComponentsAddedInAPassJoinInCreationOrderAndOneDestroyedThereNeverRuns) {
+    App app;
+    app.RegisterScene("S", [](Scene&) {});
+    app.LoadScene("S");
+    Scene& scene = *app.activeScene();
+    auto& meddler = scene.CreateObject("first").AddComponent<Meddler>();
+    meddler.other = &scene.CreateObject("holder");
+    auto& after = meddler.other->AddComponent<Counter>();  // later in the same pass
+    std::vector<std::string> order;
+    std::vector<Counter*> added;  // the destroyed one's memory goes with its object
+    // Enough to outgrow every list the pass walks.
+    meddler.act = [&](GameObject& holder) {
+        for (int i = 0; i < 40; ++i) {
+            GameObject& o = scene.CreateObject("added" + std::to_string(i), &holder);
+            added.push_back(&o.AddComponent<Counter>());
+            o.AddComponent<Meddler>().act = [&order, i](GameObject&) { order.push_back(std::to_string(i)); };
+            o.GetComponent<Meddler>()->other = &o;
+        }
+        scene.DestroyImmediate(*scene.Find("added7"));
+    };
+    app.Step();
+    EXPECT_EQ(after.updates, 1);
+    for (int i = 0; i < 40; ++i)
+        if (i != 7) EXPECT_EQ(added[i]->updates, 0);
+    app.StepFrames(2);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i)
+        if (i != 7) expected.push_back(std::to_string(i));
+    EXPECT_EQ(order, expected);
+    for (int i = 0; i < 40; ++i)
+        if (i != 7) EXPECT_EQ(added[i]->updates, 2) << i;
+}
+
 namespace {
 
 // Notes its updates and its children's changes in a shared list; out of the updates while it
