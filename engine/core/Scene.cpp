@@ -461,26 +461,47 @@ void Scene::Compact() {
     registry.resize(out);
 }
 
+template <class F>
+bool Scene::SearchBelow(GameObject& o, F& visit) {
+    if (o.destroyed || !o.live || !o.active) return false;
+    if (visit(o)) return true;
+    for (auto& child : o.xform.children)
+        if (SearchBelow(*child, visit)) return true;
+    return false;
+}
+
+template <class F>
+bool Scene::Search(F&& visit) const {
+    for (auto& r : roots)
+        if (SearchBelow(*r, visit)) return true;
+    return false;
+}
+
 GameObject* Scene::Find(std::string_view name) const {
     GameObject* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (!found && o.name == name) found = &o;
+    Search([&](GameObject& o) {
+        if (o.name != name) return false;
+        found = &o;
+        return true;
     });
     return found;
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
     GameObject* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (!found && o.tag == tag) found = &o;
+    Search([&](GameObject& o) {
+        if (o.tag != tag) return false;
+        found = &o;
+        return true;
     });
     return found;
 }
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    ForEachObject([&](GameObject& o) {
+    Search([&](GameObject& o) {
         if (o.tag == tag) out.push_back(&o);
+        return false;
     });
     return out;
 }

@@ -165,6 +165,12 @@ private:
     Ref<GameObject> Spawn(std::string_view templateName, GameObject* parent, const std::pair<Vector3, Quaternion>* pose);
     void ResumeRoutine(size_t index);
     void Compact();
+    // The walk of ForEachObject for the searches, which change nothing: no copy of the roots,
+    // no std::function, and it stops once `visit` returns true.
+    template <class F>
+    bool Search(F&& visit) const;
+    template <class F>
+    static bool SearchBelow(GameObject& object, F& visit);
 
     App* ownerApp;
     std::string sceneName;
