@@ -110,6 +110,7 @@ void Scene::AwakenComponents(GameObject& object) {
 }
 
 void Scene::Enlist(Component& c) {
+    ++registryChanges;
     c.registryIndex = static_cast<int>(registry.size());
     registry.push_back(&c);
     for (int k = 0; k < 3; ++k) {
@@ -137,6 +138,7 @@ void Scene::ChildrenChanged(Transform& parent) {
 }
 
 void Scene::Unlist(Component& c) {
+    ++registryChanges;
     if (c.registryIndex >= 0 && c.registryIndex < static_cast<int>(registry.size()) && registry[c.registryIndex] == &c)
         registry[c.registryIndex] = nullptr;
     for (int k = 0; k < 3; ++k) {

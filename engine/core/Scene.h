@@ -74,6 +74,16 @@ public:
             if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) out.push_back(t);
         return out;
     }
+    // Every registered component of type T, active or not, in creation order.
+    template <class T>
+    std::vector<T*> AllObjectsOfType() const {
+        std::vector<T*> out;
+        for (Component* c : registry)
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    // Changes whenever a component joins or leaves the registry.
+    unsigned registryVersion() const { return registryChanges; }
     // Every object at the root, active or not.
     const std::vector<std::shared_ptr<GameObject>>& Roots() const { return roots; }
     // Calls `visit` for every live object, depth first, parents before children.
@@ -192,6 +202,7 @@ private:
     std::map<std::type_index, std::unique_ptr<SceneExtension>> extensions;
     int buildDepth = 0;  // objects under construction stay unawakened until this drops back to 0
     bool registryDirty = false;
+    unsigned registryChanges = 0;
     bool tearingDown = false;
 };
 
