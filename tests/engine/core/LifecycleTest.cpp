@@ -194,6 +194,28 @@ TEST(Handles, TestFalseAfterDestructionAndKeepLastValues) {
     EXPECT_EQ(app.activeScene()->Find("gun"), nullptr);
 }
 
+TEST(Handles, ToADestroyedComponentTestFalseWhileItsObjectAndTransformStay) {
+    App app;
+    app.RegisterScene("S", [](Scene& s) {
+        GameObject& gun = s.CreateObject("gun");
+        gun.AddComponent<Score>().value = 7;
+        gun.AddComponent<Score>().value = 8;
+    });
+    app.LoadScene("S");
+    GameObject& gun = *app.activeScene()->Find("gun");
+    std::vector<Score*> scores = gun.GetComponents<Score>();
+    Ref<Score> first(scores[0]), second(scores[1]);
+    Ref<GameObject> object(gun);
+    Ref<Transform> place(gun.transform());
+    app.activeScene()->Destroy(*second);
+    app.Step();
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(second->value, 8);
+    EXPECT_TRUE(object);
+    EXPECT_TRUE(place);
+}
+
 TEST(Handles, DelayedDestructionWaitsScaledTime) {
     App app;
     app.RegisterScene("S", [](Scene& s) { s.CreateObject("fx"); });
