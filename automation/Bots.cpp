@@ -171,9 +171,10 @@ private:
             attackers.clear();
             for (EnemyGameplay3* attacker : scene.FindObjectsOfType<EnemyGameplay3>())
                 if (Shows(attacker->gameObject())) attackers.emplace_back(&attacker->transform());
-            // Online the other players' guns are the ones to hit.
-            for (Player* other : scene.FindObjectsOfType<Player>())
-                if (other != view.gun && Shows(other->gameObject())) attackers.emplace_back(&other->transform());
+            // Online the other players' guns are the ones to hit; offline the bot's is the only one.
+            if (IsOnlineScene(scene.name()))
+                for (Player* other : scene.FindObjectsOfType<Player>())
+                    if (other != view.gun && Shows(other->gameObject())) attackers.emplace_back(&other->transform());
             lastLook = now;
         }
         Vector3 aim = view.recoil * -1.0f;

@@ -9,7 +9,8 @@
 #include "game/foundation/BuildSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // One file per fuzzing process, rewritten for each input.
+    // One file per fuzzing process, written for each input and removed after it (the fuzzer
+    // ends its process without running exit handlers).
     static const std::string path = "/tmp/vornhelm-fuzz-settings-" + std::to_string(getpid()) + ".toml";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return 0;
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(file);
     std::string error;
     auto settings = vh::BuildSettings::Load(path, error);
+    std::remove(path.c_str());
     if (!settings && error.rfind(path, 0) != 0) std::abort();  // a failure says which file
     if (settings && settings->titles.size() != 20) std::abort();
     return 0;

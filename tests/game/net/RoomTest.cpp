@@ -1,5 +1,6 @@
 // Online rooms between several games on the real server: who meets whom, the start slots and
 // names every client learns, the start of the match, and what a hostile client cannot do.
+#include <chrono>
 #include <set>
 
 #include <fmt/core.h>
@@ -140,8 +141,11 @@ TEST_F(RoomFixture, AFailedConnectionLeavesTheWaitingDisplayWithTheBackKeyWorkin
     net.timeoutMs = 200;
     Client& ann = Enter("Ann", GameType::Racing1, 2, net);
     ann.app->store().SetInt(Keys::Elo, 1000);
+    // The attempt ends by the transport's timeout, in real time however fast the frames run;
+    // the deadline only keeps a broken client from hanging the test.
     bool tried = false;
-    for (int i = 0; i < 200000 && !(tried && ann.net().State() == ConnectionState::Disconnected); ++i) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(tried && ann.net().State() == ConnectionState::Disconnected) && std::chrono::steady_clock::now() < deadline) {
         ann.app->Step();
         tried |= ann.net().State() != ConnectionState::Disconnected;
     }

@@ -1,6 +1,7 @@
 // The small components of the scenery and clean-up: swinging, leapfrogging background, lights
 // that follow their former parents, effects that remove themselves.
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Light.h"
 #include "game/foundation/GameType.h"
@@ -41,6 +42,78 @@ TEST_F(SceneryTest, SwingStaysBetweenZeroAndTwentyFiveDegrees) {
     EXPECT_NEAR(backAt, 5.0f, 0.04f);
     EXPECT_LE(maxYaw, 25.2f);
     EXPECT_LE(wrapped, 2);  // a frame at most at each turn near 0
+}
+
+TEST_F(SceneryTest, SwingTurnsAsIfItReadTheAnglesBackEveryFrame) {
+    // The swing as the rule states it, on a transform of its own: read the Euler angles back,
+    // move the yaw, write them, and judge the turn on the yaw read back again.
+    struct Reference {
+        Transform& t;
+        bool right = true;
+        void Step(float degrees) {
+            Vector3 e = t.eulerAngles();
+            e.y += right ? degrees : -degrees;
+            t.SetEulerAngles(e);
+            float yaw = t.eulerAngles().y;
+            if (right ? yaw >= 25 : yaw >= 335) right = !right;
+        }
+    };
+    struct Case {
+        Vector3 start;
+        float speed;
+        Vector3 parent;  // the Euler angles of the object both hang under
+    };
+    const Case cases[] = {{{0, 0, 0}, 18, {}},       {{0, 0, 0}, 10, {}},          {{0, 300, 0}, 37, {}},
+                          {{0, 340, 0}, 5, {}},      {{20, 10, 5}, 18, {}},        {{0, 0, 0}, 18, {0, 30, 0}},
+                          {{0, 0, 0}, 18, {10, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start.x << " " << c.start.y << " " << c.start.z << " speed "
+                                        << c.speed << " parent " << c.parent.x << " " << c.parent.y);
+        GameObject& holder = scene().CreateObject("Holder");
+        holder.transform().SetEulerAngles(c.parent);
+        GameObject& bar = scene().CreateObject("Bar", &holder);
+        GameObject& mirror = scene().CreateObject("Mirror", &holder);
+        bar.transform().SetEulerAngles(c.start);
+        mirror.transform().SetEulerAngles(c.start);
+        auto& swing = bar.AddComponent<ObjectRotation>();
+        swing.speed = c.speed;
+        Reference reference{mirror.transform()};
+        for (int frame = 0; frame < 60 * 20; ++frame) {
+            app.Step();
+            reference.Step(c.speed * app.time.deltaTime);
+            ASSERT_EQ(bar.transform().rotation(), mirror.transform().rotation()) << "frame " << frame;
+            ASSERT_EQ(swing.typeRotation == ObjectRotation::TypeRotation::Right, reference.right) << "frame " << frame;
+        }
+        scene().Destroy(holder);
+    }
+}
+
+TEST_F(SceneryTest, SwingGoesOnFromARotationChangedFromElsewhere) {
+    struct Case {
+        const char* what;
+        std::function<void(Transform& holder, Transform& bar)> change;
+        Vector3 eulerAfterOneFrame;  // the change, then one step of 0.1 degrees to the right
+    };
+    const Case cases[] = {
+        {"set on the object", [](Transform&, Transform& bar) { bar.SetRotation(Quaternion::Euler(20, 10, 0)); },
+         {20, 10.1f, 0}},
+        {"parent turned", [](Transform& holder, Transform&) { holder.SetRotation(Quaternion::Euler(0, 5, 0)); },
+         {0, 8.1f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& holder = scene().CreateObject("Holder");
+        GameObject& bar = scene().CreateObject("Bar", &holder);
+        bar.AddComponent<ObjectRotation>().speed = 6;
+        app.StepFrames(30);
+        ASSERT_NEAR(bar.transform().eulerAngles().y, 3.0f, 0.15f);
+        c.change(holder.transform(), bar.transform());
+        app.Step();
+        Vector3 euler = bar.transform().eulerAngles();
+        EXPECT_NEAR(euler.x, c.eulerAfterOneFrame.x, 0.01f);
+        EXPECT_NEAR(euler.y, c.eulerAfterOneFrame.y, 0.01f);
+        EXPECT_NEAR(euler.z, c.eulerAfterOneFrame.z, 0.01f);
+    }
 }
 
 TEST_F(SceneryTest, TwoTriggerEntriesThreeSecondsApartMakeOneLeapfrog) {
