@@ -190,6 +190,7 @@ void PhysicsWorldImpl::Remove(Collider& collider) {
     Detach(*c);
     collider.entry = nullptr;
     followersKnown = false;
+    std::erase(queued, c);
     // The transform stays watched while another collider of this world is on it.
     Transform& t = collider.transform();
     if (auto it = watched.find(&t); it != watched.end()) {
@@ -297,31 +298,31 @@ void PhysicsWorldImpl::WorldChanged(Transform& transform) {
         for (ColliderEntry* c : it->second) Queue(*c);
 }
 
-void PhysicsWorldImpl::Queue(ColliderEntry& c) { queued.push_back(c.serial); }
+void PhysicsWorldImpl::Queue(ColliderEntry& c) { queued.push_back(&c); }
 
 void PhysicsWorldImpl::Sync() {
     // Only the colliders queued since the last sync can have changed, looked at in the order
     // they joined. A collider whose trigger flag changed joins anew, so its pairs begin again.
-    auto take = [&]() -> const std::vector<uint32_t>& {
+    auto take = [&]() -> const std::vector<ColliderEntry*>& {
         taken.swap(queued);
         queued.clear();
-        std::sort(taken.begin(), taken.end());
+        std::sort(taken.begin(), taken.end(),
+                  [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
         taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
         return taken;
     };
     std::vector<Collider*> flipped;
-    for (uint32_t serial : take())
-        if (ColliderEntry* c = FindCollider(serial)) {
-            if (c->collider->isTrigger != c->trigger) flipped.push_back(c->collider);
-            else queued.push_back(serial);
-        }
+    for (ColliderEntry* c : take()) {
+        if (c->collider->isTrigger != c->trigger) flipped.push_back(c->collider);
+        else queued.push_back(c);
+    }
     for (Collider* c : flipped) {
         Remove(*c);
         Add(*c);
     }
     for (auto& b : bodies) SyncBody(*b);
-    for (uint32_t serial : take())
-        if (ColliderEntry* c = FindCollider(serial); c && !c->isPart()) SyncStandalone(*c);
+    for (ColliderEntry* c : take())
+        if (!c->isPart()) SyncStandalone(*c);
 }
 
 ShapeKey PhysicsWorldImpl::PartKey(const BodyEntry& b, const Collider& collider) const {

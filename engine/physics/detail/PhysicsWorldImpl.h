@@ -173,8 +173,10 @@ private:
 
     std::vector<std::unique_ptr<BodyEntry>> bodies;         // in registration order
     std::vector<std::unique_ptr<ColliderEntry>> colliders;  // in registration order (by serial)
-    std::vector<uint32_t> queued;  // serials of the colliders the next sync looks at
-    std::vector<uint32_t> taken;   // the serials a sync is looking at
+    // The colliders the next sync looks at (one leaving the world leaves this list too), and
+    // those a sync is looking at.
+    std::vector<ColliderEntry*> queued;
+    std::vector<ColliderEntry*> taken;
     std::unordered_map<const Transform*, std::vector<ColliderEntry*>> watched;  // the colliders on each watched transform
     uint32_t nextSerial = 1;
     bool moved = false;  // something was teleported or rebuilt since the last collision detection

@@ -367,6 +367,28 @@ TEST_F(ContactTest, RemovedObjectsLeaveTheWorldBeforeTheNextStep) {
     }
 }
 
+TEST_F(ContactTest, ColliderMovedAndRemovedInOneFrameLeavesNothingBehind) {
+    const std::pair<const char*, std::function<void(GameObject&)>> removals[] = {
+        {"destroyed now", [](GameObject& o) { o.scene().DestroyImmediate(o); }},
+        {"deactivated", [](GameObject& o) { o.SetActive(false); }},
+        {"collider disabled", [](GameObject& o) { o.GetComponent<BoxCollider>()->SetEnabled(false); }},
+    };
+    for (const auto& [what, remove] : removals) {
+        SCOPED_TRACE(what);
+        std::unique_ptr<App> owner = PhysicsApp();
+        App& fresh = *owner;
+        Scene& s = *fresh.activeScene();
+        GameObject& ledge = test::Box(s, "ledge", {0, 0, 0}, {4, 1, 4});
+        GameObject& box = test::Box(s, "box", {0, 1, 0});
+        box.AddComponent<Rigidbody>();
+        fresh.StepSeconds(1);
+        ledge.transform().SetPosition({0, 0, 0.5f});  // still under the box
+        remove(ledge);
+        fresh.StepSeconds(0.5f);
+        EXPECT_LT(box.transform().position().y, 0);
+    }
+}
+
 TEST_F(ContactTest, SteppingIsDeterministicForTheSameInputs) {
     auto run = [](std::vector<Vector3>& positions, std::vector<Quaternion>& rotations) {
         App app;
