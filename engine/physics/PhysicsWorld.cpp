@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
@@ -628,6 +629,7 @@ void PhysicsWorldImpl::Step(float dt) {
     // A check still due saw no change come before this step, whose detection sees the same poses.
     detectionDue = false;
     for (auto& b : bodies) {
+        b->reportKept = false;
         if (b->kinematic) {
             b->reportVelocity = Vector3::Zero();
             b->rigidbody->pendingForce = b->rigidbody->pendingTorque = Vector3::Zero();
@@ -662,6 +664,16 @@ void PhysicsWorldImpl::DetectMoved() {
     if (moved) detectionDue = true;
 }
 
+void PhysicsWorldImpl::BeforeVelocityWrite(BodyEntry& b) {
+    if (!detectionDue || b.kinematic) return;
+    if (!b.body->isActive()) {
+        SettleDetection();
+    } else if (!b.reportKept) {
+        b.reportVelocity = FromBt(b.body->getLinearVelocity());
+        b.reportKept = true;
+    }
+}
+
 void PhysicsWorldImpl::SettleDetection() {
     if (!detectionDue) return;
     detectionDue = false;
@@ -686,7 +698,10 @@ void PhysicsWorldImpl::CheckMoved() {
         }
     teleported = false;
     ++detection;
-    for (auto& b : bodies) b->reportVelocity = b->kinematic ? Vector3::Zero() : FromBt(b->body->getLinearVelocity());
+    for (auto& b : bodies) {
+        if (!std::exchange(b->reportKept, false))
+            b->reportVelocity = b->kinematic ? Vector3::Zero() : FromBt(b->body->getLinearVelocity());
+    }
     contacts.BetweenSteps(*dispatcher);
 }
 

@@ -82,6 +82,7 @@ struct BodyEntry {
     btVector3 linearFactor{1, 1, 1};
     btVector3 angularFactor{1, 1, 1};
     Vector3 reportVelocity;  // velocity before the step, reported as contacts' relative velocity
+    bool reportKept = false;  // reportVelocity holds the velocity a due check is to report
 
     bool inWorld() const { return body->getBroadphaseHandle() != nullptr; }
 };
@@ -109,6 +110,10 @@ public:
     // Runs a due check of what moved before anything changes the Bullet world (a sync that
     // moves or rebuilds, a body or collider joining or leaving, a velocity written, a ray).
     void SettleDetection();
+    // Before a velocity is written to the body: a due check must see the body as it was, so its
+    // velocity is kept for the check's report (and a body asleep, which the write wakes, has the
+    // check run first).
+    void BeforeVelocityWrite(BodyEntry& b);
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, int layerMask);
 
     // The registered collider with this serial, or null.

@@ -1,5 +1,6 @@
 // Contacts and trigger entries: who receives them, once per pair start; objects moved by their
 // transforms; handlers that destroy; bodies leaving the world; determinism.
+#include <cmath>
 #include <functional>
 
 #include "engine/physics/SphereCollider.h"
@@ -43,6 +44,26 @@ public:
 
 private:
     bool visiting = false;
+};
+
+// Jumps into a box in the Update after `go` is set; in the next Update, takes a new velocity and
+// jumps out again.
+class Dive : public Component {
+public:
+    Vector3 into, out, velocityAfter;
+    bool go = false;
+    void Update() override {
+        if (std::exchange(go, false)) {
+            transform().SetPosition(into);
+            inside = true;
+        } else if (std::exchange(inside, false)) {
+            GetComponent<Rigidbody>()->SetVelocity(velocityAfter);
+            transform().SetPosition(out);
+        }
+    }
+
+private:
+    bool inside = false;
 };
 
 }  // namespace
@@ -161,6 +182,31 @@ TEST_F(ContactTest, VisitEndingInTheFixedUpdateBeforeTheNextStepIsStillReported)
             EXPECT_EQ(boxLog.triggers.size(), static_cast<size_t>(frame + 1));
             fresh.StepFrames(1 + frame % 2);
         }
+    }
+}
+
+TEST_F(ContactTest, ContactBegunBetweenStepsReportsTheVelocityTheBodyHadThere) {
+    for (int warmUp = 0; warmUp < 6; ++warmUp) {  // each place in the cycle of frames and steps
+        SCOPED_TRACE(testing::Message() << "warm-up frames " << warmUp);
+        std::unique_ptr<App> owner = PhysicsApp();
+        App& fresh = *owner;
+        Scene& s = *fresh.activeScene();
+        test::Box(s, "box", {0, 0, 0}, {2, 2, 2});
+        GameObject& diver = test::Box(s, "diver", {0, 0, -20});
+        Rigidbody& body = diver.AddComponent<Rigidbody>();
+        body.useGravity = false;
+        auto& dive = diver.AddComponent<Dive>();
+        dive.into = {0, 0, 0.5f};
+        dive.out = {0, 0, -20};
+        dive.velocityAfter = {0, 7, 0};
+        auto& log = diver.AddComponent<Recorder>();
+        fresh.StepFrames(warmUp + 1);
+        body.SetVelocity({0, 0, 1});
+        dive.go = true;
+        fresh.StepFrames(4);
+        ASSERT_EQ(log.collisions.size(), 1u);
+        EXPECT_NEAR(std::fabs(log.collisions[0].relativeVelocity.z), 1, 1e-4f);
+        EXPECT_NEAR(log.collisions[0].relativeVelocity.y, 0, 1e-4f);
     }
 }
 
