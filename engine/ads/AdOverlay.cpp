@@ -96,6 +96,7 @@ void AdOverlay::Attach(Scene& scene) {
 }
 
 void AdOverlay::Build(Scene& scene) {
+    putAway = false;
     GameObject& overlay = scene.CreateObject("AdOverlay");
     overlay.layer = Layers::UI;
     overlay.SetActive(false);
@@ -151,6 +152,10 @@ void AdOverlay::Follow(const AdPresentation& presentation) {
     if (!root) return;
     const bool interstitialOn = presentation.showing == ShowingAd::Interstitial;
     const bool videoOn = presentation.showing == ShowingAd::RewardedVideo;
+    // Most frames show no ad: once the overlay has been put away, it stays so until one comes.
+    const bool nothing = !presentation.bannerVisible && !interstitialOn && !videoOn;
+    if (nothing && putAway && !root->activeSelf()) return;
+    putAway = nothing;
     root->SetActive(presentation.bannerVisible || interstitialOn || videoOn);
     // A full-screen ad takes every tap and the back key; a banner leaves them to the game.
     root->GetComponent<Canvas>()->modal = interstitialOn || videoOn;

@@ -43,6 +43,7 @@ private:
     Ref<RectTransform> bannerRect;
     Ref<RectTransform> progressFill;
     Ref<Text> countdown;
+    bool putAway = false;  // the last Follow showed nothing and left every part hidden
 };
 
 }  // namespace vh

@@ -6,6 +6,16 @@
 
 namespace vh {
 
+namespace {
+// A scene's cameras in creation order, gathered again whenever a component joined or left it.
+struct SceneCameras : SceneExtension {
+    explicit SceneCameras(Scene&) {}
+    bool known = false;
+    unsigned version = 0;
+    std::vector<Camera*> all;
+};
+}  // namespace
+
 float Camera::Aspect() const {
     const App& a = app();
     return a.screenHeight > 0 ? static_cast<float>(a.screenWidth) / static_cast<float>(a.screenHeight) : 1.0f;
@@ -35,9 +45,16 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 
 Camera* Camera::main() {
     App* a = App::CurrentOrNull();
-    if (!a || !a->activeScene()) return nullptr;
-    for (Camera* c : a->activeScene()->FindObjectsOfType<Camera>())
-        if (c->gameObject().CompareTag("MainCamera")) return c;
+    Scene* scene = a ? a->activeScene() : nullptr;
+    if (!scene) return nullptr;
+    auto& cameras = scene->Extension<SceneCameras>();
+    if (!cameras.known || cameras.version != scene->registryVersion()) {
+        cameras.all = scene->AllObjectsOfType<Camera>();
+        cameras.version = scene->registryVersion();
+        cameras.known = true;
+    }
+    for (Camera* c : cameras.all)
+        if (c->isActiveAndEnabled() && c->gameObject().CompareTag("MainCamera")) return c;
     return nullptr;
 }
 

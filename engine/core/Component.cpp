@@ -37,10 +37,10 @@ void Component::SetEnabled(bool value) {
     isEnabled = value;
     if (!awoken || destroyed || !owner->activeInHierarchy()) return;
     if (value && !enableNotified) {
-        enableNotified = true;
+        SetEnableNotified(true);
         OnEnable();
     } else if (!value && enableNotified) {
-        enableNotified = false;
+        SetEnableNotified(false);
         OnDisable();
     }
 }

@@ -77,11 +77,23 @@ private:
     friend class Scene;
     // Marks a per-frame phase as one this component has no method of its own for.
     void LeavePhase(unsigned char phase);
+    // Records that OnEnable ran (true) or OnDisable did (false); that Start ran.
+    void SetEnableNotified(bool value) {
+        enableNotified = value;
+        inPasses = value && started;
+    }
+    void MarkStarted() {
+        started = true;
+        inPasses = enableNotified;
+    }
     GameObject* owner = nullptr;
     bool isEnabled = true;
     bool awoken = false;
     bool started = false;
     bool enableNotified = false;  // OnEnable ran and OnDisable has not
+    // Started, and OnEnable ran and OnDisable has not (enabled, on an active object, not
+    // destroyed): the update passes call it. One flag, so that a pass tests one byte per call.
+    bool inPasses = false;
     bool destroyed = false;
     bool pendingStart = false;
     int registryIndex = -1;

@@ -54,9 +54,13 @@ std::shared_ptr<GameObject> HolderOf(const Component* component) { return Holder
 std::shared_ptr<GameObject> HolderOf(const Transform* transform) { return HolderOf(&transform->gameObject()); }
 bool IsAlive(const GameObject* holder, const void* target) {
     if (!holder || holder->isDestroyed()) return false;
+    if (target == holder) return true;
     for (auto& c : holder->AllComponents())
         if (c.get() == target) return !c->isDestroyed();
     return true;
+}
+bool IsAlive(const GameObject* holder, const Component* target) {
+    return holder && !holder->isDestroyed() && !target->isDestroyed();
 }
 }  // namespace detail
 

@@ -15,6 +15,8 @@ std::shared_ptr<GameObject> HolderOf(const GameObject* object);
 std::shared_ptr<GameObject> HolderOf(const Component* component);
 std::shared_ptr<GameObject> HolderOf(const Transform* transform);
 bool IsAlive(const GameObject* holder, const void* target);
+// The same for a target known to be one of the holder's components: no search of its list.
+bool IsAlive(const GameObject* holder, const Component* target);
 }  // namespace detail
 
 template <class T>

@@ -103,16 +103,23 @@ void Scene::AwakenComponents(GameObject& object) {
             c->Awake();
         }
         if (c->isEnabled && !c->enableNotified && !c->destroyed && object.activeInHierarchy()) {
-            c->enableNotified = true;
+            c->SetEnableNotified(true);
             c->OnEnable();
         }
     }
 }
 
 void Scene::Enlist(Component& c) {
+    ++registryChanges;
     c.registryIndex = static_cast<int>(registry.size());
     registry.push_back(&c);
     for (int k = 0; k < 3; ++k) {
+        // The list a pass is walking takes it when the pass is over.
+        if (k == passing) {
+            c.phaseSlots[k] = -1;
+            arriving.push_back(&c);
+            continue;
+        }
         c.phaseSlots[k] = static_cast<int>(phases[k].size());
         phases[k].push_back(&c);
     }
@@ -131,6 +138,7 @@ void Scene::ChildrenChanged(Transform& parent) {
 }
 
 void Scene::Unlist(Component& c) {
+    ++registryChanges;
     if (c.registryIndex >= 0 && c.registryIndex < static_cast<int>(registry.size()) && registry[c.registryIndex] == &c)
         registry[c.registryIndex] = nullptr;
     for (int k = 0; k < 3; ++k) {
@@ -142,6 +150,7 @@ void Scene::Unlist(Component& c) {
         c.phaseSlots[k] = -1;
         std::erase(rejoining[k], &c);
     }
+    std::erase(arriving, &c);
 }
 
 void Scene::Register(Component& c) {
@@ -159,7 +168,7 @@ void Scene::NotifyActivation(GameObject& object, bool nowActive, bool changeRoot
     } else {
         for (auto& c : object.components) {
             if (c->enableNotified && !c->destroyed) {
-                c->enableNotified = false;
+                c->SetEnableNotified(false);
                 c->OnDisable();
             }
             StopRoutines(*c);
@@ -188,7 +197,7 @@ void Scene::DestroyImmediate(GameObject& object) { DestroyTree(object); }
 void Scene::DestroyComponentNow(Component& c) {
     if (c.destroyed) return;
     if (c.enableNotified) {
-        c.enableNotified = false;
+        c.SetEnableNotified(false);
         c.OnDisable();
     }
     if (c.awoken) c.OnDestroy();
@@ -281,7 +290,7 @@ void Scene::RunPendingStarts() {
             keep.push_back(c);
             continue;
         }
-        c->started = true;
+        c->MarkStarted();
         c->pendingStart = false;
         c->Start();
     }
@@ -299,11 +308,17 @@ void Scene::RunPhase(Phase phase, F&& call) {
     int k = std::countr_zero(static_cast<unsigned>(phase));
     if (!rejoining[k].empty()) SettlePhase(k);
     std::vector<Component*>& list = phases[k];
-    for (size_t i = 0, n = list.size(); i < n; ++i) {
-        // OnEnable ran and OnDisable has not: enabled, on an active object, not destroyed. (One
-        // test of both: this loop is the engine's per-component cost of a frame.)
-        if (Component* c = list[i]; c->started & c->enableNotified) call(*c);
+    // This loop is the engine's per-component cost of a frame: the list stays where it is while
+    // it runs (components enlisted meanwhile arrive after it), and one byte tells whether to call.
+    passing = k;
+    for (Component* const* at = list.data(), * const* end = at + list.size(); at != end; ++at)
+        if (Component* c = *at; c->inPasses) call(*c);
+    passing = -1;
+    for (Component* c : arriving) {
+        c->phaseSlots[k] = static_cast<int>(list.size());
+        list.push_back(c);
     }
+    arriving.clear();
     if (phaseLeft[k]) SettlePhase(k);
 }
 
@@ -448,26 +463,47 @@ void Scene::Compact() {
     registry.resize(out);
 }
 
+template <class F>
+bool Scene::SearchBelow(GameObject& o, F& visit) {
+    if (o.destroyed || !o.live || !o.active) return false;
+    if (visit(o)) return true;
+    for (auto& child : o.xform.children)
+        if (SearchBelow(*child, visit)) return true;
+    return false;
+}
+
+template <class F>
+bool Scene::Search(F&& visit) const {
+    for (auto& r : roots)
+        if (SearchBelow(*r, visit)) return true;
+    return false;
+}
+
 GameObject* Scene::Find(std::string_view name) const {
     GameObject* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (!found && o.name == name) found = &o;
+    Search([&](GameObject& o) {
+        if (o.name != name) return false;
+        found = &o;
+        return true;
     });
     return found;
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
     GameObject* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (!found && o.tag == tag) found = &o;
+    Search([&](GameObject& o) {
+        if (o.tag != tag) return false;
+        found = &o;
+        return true;
     });
     return found;
 }
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    ForEachObject([&](GameObject& o) {
+    Search([&](GameObject& o) {
         if (o.tag == tag) out.push_back(&o);
+        return false;
     });
     return out;
 }

@@ -74,6 +74,16 @@ public:
             if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) out.push_back(t);
         return out;
     }
+    // Every registered component of type T, active or not, in creation order.
+    template <class T>
+    std::vector<T*> AllObjectsOfType() const {
+        std::vector<T*> out;
+        for (Component* c : registry)
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    // Changes whenever a component joins or leaves the registry.
+    unsigned registryVersion() const { return registryChanges; }
     // Every object at the root, active or not.
     const std::vector<std::shared_ptr<GameObject>>& Roots() const { return roots; }
     // Calls `visit` for every live object, depth first, parents before children.
@@ -165,6 +175,12 @@ private:
     Ref<GameObject> Spawn(std::string_view templateName, GameObject* parent, const std::pair<Vector3, Quaternion>* pose);
     void ResumeRoutine(size_t index);
     void Compact();
+    // The walk of ForEachObject for the searches, which change nothing: no copy of the roots,
+    // no std::function, and it stops once `visit` returns true.
+    template <class F>
+    bool Search(F&& visit) const;
+    template <class F>
+    static bool SearchBelow(GameObject& object, F& visit);
 
     App* ownerApp;
     std::string sceneName;
@@ -176,6 +192,8 @@ private:
     std::vector<Component*> phases[3];
     bool phaseLeft[3] = {};  // a component of the list left it (destroyed, or idle) since its last pass
     std::vector<Component*> rejoining[3];  // to be put back in the list before its next pass
+    int passing = -1;                      // the phase list a pass is walking, if any
+    std::vector<Component*> arriving;      // enlisted during that pass, in creation order
     std::vector<Component*> pendingStarts;    // awakened, Start not yet run
     std::vector<RoutineEntry> routines;
     std::vector<std::shared_ptr<GameObject>> destroyQueue;
@@ -184,6 +202,7 @@ private:
     std::map<std::type_index, std::unique_ptr<SceneExtension>> extensions;
     int buildDepth = 0;  // objects under construction stay unawakened until this drops back to 0
     bool registryDirty = false;
+    unsigned registryChanges = 0;
     bool tearingDown = false;
 };
 

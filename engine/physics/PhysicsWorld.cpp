@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
@@ -111,6 +112,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(Scene& s) : scene(s) {
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
+    detectionDue = false;  // no step follows to deliver what the check would find
     // What is still registered belongs to objects that outlive the scene (survivors of a scene
     // load): they let go of this world and join the next one.
     for (auto& c : colliders) {
@@ -129,8 +131,10 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
 
 void PhysicsWorldImpl::Add(Rigidbody& rb) {
     if (rb.entry) return;
+    SettleDetection();
     auto entry = std::make_unique<BodyEntry>();
     BodyEntry& b = *entry;
+    b.world = this;
     b.rigidbody = &rb;
     b.serial = nextSerial++;
     b.ownShape = std::make_unique<btEmptyShape>();
@@ -152,6 +156,7 @@ void PhysicsWorldImpl::Add(Rigidbody& rb) {
 void PhysicsWorldImpl::Remove(Rigidbody& rb) {
     BodyEntry* b = rb.entry;
     if (!b) return;
+    SettleDetection();
     rb.heldVelocity = FromBt(b->body->getLinearVelocity());
     rb.heldAngularVelocity = FromBt(b->body->getAngularVelocity());
     TakeOut(*b);
@@ -163,6 +168,7 @@ void PhysicsWorldImpl::Remove(Rigidbody& rb) {
 
 void PhysicsWorldImpl::Add(Collider& collider) {
     if (collider.entry) return;
+    SettleDetection();
     auto entry = std::make_unique<ColliderEntry>();
     ColliderEntry& c = *entry;
     c.world = this;
@@ -181,9 +187,11 @@ void PhysicsWorldImpl::Add(Collider& collider) {
 void PhysicsWorldImpl::Remove(Collider& collider) {
     ColliderEntry* c = collider.entry;
     if (!c) return;
+    SettleDetection();
     Detach(*c);
     collider.entry = nullptr;
     followersKnown = false;
+    std::erase(queued, c);
     // The transform stays watched while another collider of this world is on it.
     Transform& t = collider.transform();
     if (auto it = watched.find(&t); it != watched.end()) {
@@ -235,12 +243,15 @@ void PhysicsWorldImpl::Detach(ColliderEntry& c) {
 }
 
 void PhysicsWorldImpl::TakeOut(BodyEntry& b) {
-    if (b.inWorld()) world->removeRigidBody(b.body.get());
+    if (!b.inWorld()) return;
+    SettleDetection();
+    world->removeRigidBody(b.body.get());
 }
 
 void PhysicsWorldImpl::TakeOut(ColliderEntry& c) {
     btCollisionObject* o = c.object.get();
     if (!o || !o->getBroadphaseHandle()) return;
+    SettleDetection();
     if (o->getWorldArrayIndex() >= 0) {
         world->removeCollisionObject(o);
         return;
@@ -288,31 +299,31 @@ void PhysicsWorldImpl::WorldChanged(Transform& transform) {
         for (ColliderEntry* c : it->second) Queue(*c);
 }
 
-void PhysicsWorldImpl::Queue(ColliderEntry& c) { queued.push_back(c.serial); }
+void PhysicsWorldImpl::Queue(ColliderEntry& c) { queued.push_back(&c); }
 
 void PhysicsWorldImpl::Sync() {
     // Only the colliders queued since the last sync can have changed, looked at in the order
     // they joined. A collider whose trigger flag changed joins anew, so its pairs begin again.
-    auto take = [&]() -> const std::vector<uint32_t>& {
+    auto take = [&]() -> const std::vector<ColliderEntry*>& {
         taken.swap(queued);
         queued.clear();
-        std::sort(taken.begin(), taken.end());
+        std::sort(taken.begin(), taken.end(),
+                  [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
         taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
         return taken;
     };
     std::vector<Collider*> flipped;
-    for (uint32_t serial : take())
-        if (ColliderEntry* c = FindCollider(serial)) {
-            if (c->collider->isTrigger != c->trigger) flipped.push_back(c->collider);
-            else queued.push_back(serial);
-        }
+    for (ColliderEntry* c : take()) {
+        if (c->collider->isTrigger != c->trigger) flipped.push_back(c->collider);
+        else queued.push_back(c);
+    }
     for (Collider* c : flipped) {
         Remove(*c);
         Add(*c);
     }
     for (auto& b : bodies) SyncBody(*b);
-    for (uint32_t serial : take())
-        if (ColliderEntry* c = FindCollider(serial); c && !c->isPart()) SyncStandalone(*c);
+    for (ColliderEntry* c : take())
+        if (!c->isPart()) SyncStandalone(*c);
 }
 
 ShapeKey PhysicsWorldImpl::PartKey(const BodyEntry& b, const Collider& collider) const {
@@ -362,6 +373,7 @@ void PhysicsWorldImpl::SyncBody(BodyEntry& b) {
 }
 
 void PhysicsWorldImpl::RebuildBody(BodyEntry& b) {
+    SettleDetection();
     TakeOut(b);
     Rigidbody& rb = *b.rigidbody;
     b.parts.erase(std::remove(b.parts.begin(), b.parts.end(), nullptr), b.parts.end());
@@ -443,6 +455,7 @@ void PhysicsWorldImpl::RebuildBody(BodyEntry& b) {
 }
 
 void PhysicsWorldImpl::Teleport(BodyEntry& b, const Pose& pose) {
+    SettleDetection();
     b.pose = pose;
     btTransform t = ToBt(pose) * b.centerOfMass;
     b.body->setWorldTransform(t);
@@ -490,11 +503,13 @@ void PhysicsWorldImpl::ApplySettings(BodyEntry& b) {
     Rigidbody& rb = *b.rigidbody;
     int gravity = rb.useGravity ? 1 : 0;
     if (gravity != b.gravity) {
+        SettleDetection();
         b.gravity = gravity;
         b.body->setGravity(gravity ? kGravity : btVector3(0, 0, 0));
         if (gravity && !b.kinematic) b.body->activate(true);
     }
     if (rb.constraints != b.constraints) {
+        SettleDetection();
         auto free = [&](RigidbodyConstraints axis) { return HasConstraint(rb.constraints, axis) ? 0.0f : 1.0f; };
         b.constraints = rb.constraints;
         b.linearFactor = {free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
@@ -505,6 +520,7 @@ void PhysicsWorldImpl::ApplySettings(BodyEntry& b) {
         b.body->setAngularFactor(b.angularFactor);
     }
     if (!Same(rb.drag, b.drag) || !Same(rb.angularDrag, b.angularDrag) || stepSeconds != b.dampingStep) {
+        SettleDetection();
         b.drag = rb.drag;
         b.angularDrag = rb.angularDrag;
         b.dampingStep = stepSeconds;
@@ -525,6 +541,7 @@ void PhysicsWorldImpl::SyncStandalone(ColliderEntry& c) {
         BuildStandalone(c, key, pose);
         Mark(*c.object);
     } else if (pose != c.pose) {
+        SettleDetection();
         c.pose = pose;
         c.object->setWorldTransform(ToBt(pose));
         Moved(*c.object);
@@ -532,6 +549,7 @@ void PhysicsWorldImpl::SyncStandalone(ColliderEntry& c) {
 }
 
 void PhysicsWorldImpl::BuildStandalone(ColliderEntry& c, const ShapeKey& key, const Pose& pose) {
+    SettleDetection();
     TakeOut(c);
     if (!c.object) {
         c.object = std::make_unique<btCollisionObject>();
@@ -608,7 +626,10 @@ void PhysicsWorldImpl::FollowBody(ColliderEntry& c) {
 void PhysicsWorldImpl::Step(float dt) {
     stepSeconds = dt;
     Sync();
+    // A check still due saw no change come before this step, whose detection sees the same poses.
+    detectionDue = false;
     for (auto& b : bodies) {
+        b->reportKept = false;
         if (b->kinematic) {
             b->reportVelocity = Vector3::Zero();
             b->rigidbody->pendingForce = b->rigidbody->pendingTorque = Vector3::Zero();
@@ -640,7 +661,26 @@ void PhysicsWorldImpl::Step(float dt) {
 
 void PhysicsWorldImpl::DetectMoved() {
     Sync();
-    if (!moved) return;
+    if (moved) detectionDue = true;
+}
+
+void PhysicsWorldImpl::BeforeVelocityWrite(BodyEntry& b) {
+    if (!detectionDue || b.kinematic) return;
+    if (!b.body->isActive()) {
+        SettleDetection();
+    } else if (!b.reportKept) {
+        b.reportVelocity = FromBt(b.body->getLinearVelocity());
+        b.reportKept = true;
+    }
+}
+
+void PhysicsWorldImpl::SettleDetection() {
+    if (!detectionDue) return;
+    detectionDue = false;
+    CheckMoved();
+}
+
+void PhysicsWorldImpl::CheckMoved() {
     moved = false;
     // What the last step moved gets its bounds where it went; new pairs of the moved objects
     // joined the pair cache as they were moved.
@@ -658,7 +698,10 @@ void PhysicsWorldImpl::DetectMoved() {
         }
     teleported = false;
     ++detection;
-    for (auto& b : bodies) b->reportVelocity = b->kinematic ? Vector3::Zero() : FromBt(b->body->getLinearVelocity());
+    for (auto& b : bodies) {
+        if (!std::exchange(b->reportKept, false))
+            b->reportVelocity = b->kinematic ? Vector3::Zero() : FromBt(b->body->getLinearVelocity());
+    }
     contacts.BetweenSteps(*dispatcher);
 }
 

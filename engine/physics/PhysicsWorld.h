@@ -25,7 +25,8 @@ public:
     void Step(float dt);
     // At the end of a frame: looks for overlaps of what was moved by its transform since the
     // last step, so that an object that jumps through another between two steps is reported
-    // with the next step's events.
+    // with the next step's events. The look itself waits for the next change to the world and
+    // is left to the next step's own detection when nothing changes before it.
     void DetectMoved();
     // See Physics::Raycast.
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, int layerMask);

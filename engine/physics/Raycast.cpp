@@ -57,6 +57,7 @@ bool PhysicsWorldImpl::Raycast(const Ray& ray, float maxDistance, RaycastHit& hi
     Vector3 direction = ray.direction.Normalized();
     if (direction == Vector3::Zero() || !(maxDistance > 0)) return false;
     Sync();
+    SettleDetection();  // a due check gives what the last step moved its bounds there
     btVector3 from = ToBt(ray.origin);
     btVector3 to = ToBt(ray.origin + direction * maxDistance);
     ClosestCollider result(layerMask);

@@ -27,6 +27,7 @@ void Rigidbody::SetVelocity(Vector3 value) {
         heldVelocity = value;
         return;
     }
+    entry->world->BeforeVelocityWrite(*entry);
     entry->body->setLinearVelocity(ToBt(value));
     if (!entry->kinematic) entry->body->activate(true);
 }
@@ -41,6 +42,7 @@ void Rigidbody::SetAngularVelocity(Vector3 value) {
         heldAngularVelocity = value;
         return;
     }
+    entry->world->BeforeVelocityWrite(*entry);
     entry->body->setAngularVelocity(ToBt(value));
     if (!entry->kinematic) entry->body->activate(true);
 }

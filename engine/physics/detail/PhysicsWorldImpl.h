@@ -62,6 +62,7 @@ struct ColliderEntry {
 };
 
 struct BodyEntry {
+    PhysicsWorldImpl* world;
     Rigidbody* rigidbody;
     uint32_t serial;
     std::unique_ptr<btRigidBody> body;
@@ -81,6 +82,7 @@ struct BodyEntry {
     btVector3 linearFactor{1, 1, 1};
     btVector3 angularFactor{1, 1, 1};
     Vector3 reportVelocity;  // velocity before the step, reported as contacts' relative velocity
+    bool reportKept = false;  // reportVelocity holds the velocity a due check is to report
 
     bool inWorld() const { return body->getBroadphaseHandle() != nullptr; }
 };
@@ -103,7 +105,15 @@ public:
     // Takes over what changed outside the world since the last sync: flags, shapes, poses.
     void Sync();
     void Step(float dt);
+    // At the end of a frame: takes over what changed and leaves the check of what moved due.
     void DetectMoved();
+    // Runs a due check of what moved before anything changes the Bullet world (a sync that
+    // moves or rebuilds, a body or collider joining or leaving, a velocity written, a ray).
+    void SettleDetection();
+    // Before a velocity is written to the body: a due check must see the body as it was, so its
+    // velocity is kept for the check's report (and a body asleep, which the write wakes, has the
+    // check run first).
+    void BeforeVelocityWrite(BodyEntry& b);
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, int layerMask);
 
     // The registered collider with this serial, or null.
@@ -138,6 +148,9 @@ private:
     void Teleport(BodyEntry& b, const Pose& pose);
     // After a teleport of an object in the Bullet world.
     void Moved(btCollisionObject& object);
+    // Tests the pairs of what was moved since the last collision detection, where Bullet holds
+    // it now, and keeps the pairs that began for the next step's delivery.
+    void CheckMoved();
     // Notes that an object was moved, rebuilt or added since the last collision detection.
     void Mark(btCollisionObject& object);
     bool MovedSinceDetection(const btBroadphaseProxy* proxy) const;
@@ -165,12 +178,18 @@ private:
 
     std::vector<std::unique_ptr<BodyEntry>> bodies;         // in registration order
     std::vector<std::unique_ptr<ColliderEntry>> colliders;  // in registration order (by serial)
-    std::vector<uint32_t> queued;  // serials of the colliders the next sync looks at
-    std::vector<uint32_t> taken;   // the serials a sync is looking at
+    // The colliders the next sync looks at (one leaving the world leaves this list too), and
+    // those a sync is looking at.
+    std::vector<ColliderEntry*> queued;
+    std::vector<ColliderEntry*> taken;
     std::unordered_map<const Transform*, std::vector<ColliderEntry*>> watched;  // the colliders on each watched transform
     uint32_t nextSerial = 1;
     bool moved = false;  // something was teleported or rebuilt since the last collision detection
     bool teleported = false;  // something was teleported since the last collision detection
+    // A frame ended with moves that no detection has seen. The check waits: if the next step
+    // comes before anything else changes, its own detection sees the same poses and the check
+    // is not needed; otherwise it runs just before the first change (SettleDetection).
+    bool detectionDue = false;
     btManifoldArray manifolds;  // scratch for ForgetContacts
     // Counts collision detections (steps and checks between them); an object marked with the
     // current count was moved since the last one (Bullet's second user index holds the mark).

@@ -1,6 +1,9 @@
 // Screen points to rays and world points back to the screen.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/core/App.h"
 #include "engine/core/Camera.h"
 
@@ -33,4 +36,51 @@ TEST(Camera, ScreenCentreRayLooksForwardAndWorldPointsMapBack) {
     Vector3 upRight = cam->WorldToScreenPoint(cam->transform().TransformPoint({1, 1, 10}));
     EXPECT_GT(upRight.x, 640);
     EXPECT_GT(upRight.y, 360);
+}
+
+TEST(Camera, MainIsTheFirstActiveTaggedCameraAfterEachChange) {
+    App app;
+    app.RegisterScene("S", [](Scene& s) {
+        for (const char* name : {"first", "second", "third"}) {
+            auto& o = s.CreateObject(name);
+            if (name != std::string("first")) o.tag = "MainCamera";
+            o.AddComponent<Camera>();
+        }
+    });
+    app.LoadScene("S");
+    Scene& s = *app.activeScene();
+    auto object = [&](const char* name) -> GameObject& { return *s.Find(name); };
+    auto camera = [&](const char* name) { return object(name).GetComponent<Camera>(); };
+    Camera* second = camera("second");
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        const char* main;  // the object of the main camera after it
+    };
+    const Change changes[] = {
+        {"none", [] {}, "second"},
+        {"second deactivated", [&] { object("second").SetActive(false); }, "third"},
+        {"second activated", [&] { second->gameObject().SetActive(true); }, "second"},
+        {"second's camera disabled", [&] { second->SetEnabled(false); }, "third"},
+        {"second's camera enabled", [&] { second->SetEnabled(true); }, "second"},
+        {"first tagged", [&] { object("first").tag = "MainCamera"; }, "first"},
+        {"first destroyed", [&] { s.DestroyImmediate(object("first")); }, "second"},
+        {"second untagged", [&] { object("second").tag = "Untagged"; }, "third"},
+        {"a tagged camera added, third's removed",
+         [&] {
+             auto& o = s.CreateObject("fourth");
+             o.tag = "MainCamera";
+             o.AddComponent<Camera>();
+             s.Destroy(*camera("third"));
+             app.Step();
+         },
+         "fourth"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        Camera* main = Camera::main();
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->gameObject().name, c.main);
+    }
 }

@@ -194,6 +194,28 @@ TEST(Handles, TestFalseAfterDestructionAndKeepLastValues) {
     EXPECT_EQ(app.activeScene()->Find("gun"), nullptr);
 }
 
+TEST(Handles, ToADestroyedComponentTestFalseWhileItsObjectAndTransformStay) {
+    App app;
+    app.RegisterScene("S", [](Scene& s) {
+        GameObject& gun = s.CreateObject("gun");
+        gun.AddComponent<Score>().value = 7;
+        gun.AddComponent<Score>().value = 8;
+    });
+    app.LoadScene("S");
+    GameObject& gun = *app.activeScene()->Find("gun");
+    std::vector<Score*> scores = gun.GetComponents<Score>();
+    Ref<Score> first(scores[0]), second(scores[1]);
+    Ref<GameObject> object(gun);
+    Ref<Transform> place(gun.transform());
+    app.activeScene()->Destroy(*second);
+    app.Step();
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(second->value, 8);
+    EXPECT_TRUE(object);
+    EXPECT_TRUE(place);
+}
+
 TEST(Handles, DelayedDestructionWaitsScaledTime) {
     App app;
     app.RegisterScene("S", [](Scene& s) { s.CreateObject("fx"); });
@@ -477,6 +499,39 @@ TEST(UpdatePasses, AComponentAddedInAPassStartsAndUpdatesFromTheNextFrame) {
     app.StepFrames(3);
     EXPECT_EQ(added->updates, 3);
     EXPECT_EQ(added->lateUpdates, 3);
+}
+
+TEST(UpdatePasses, ComponentsAddedInAPassJoinInCreationOrderAndOneDestroyedThereNeverRuns) {
+    App app;
+    app.RegisterScene("S", [](Scene&) {});
+    app.LoadScene("S");
+    Scene& scene = *app.activeScene();
+    auto& meddler = scene.CreateObject("first").AddComponent<Meddler>();
+    meddler.other = &scene.CreateObject("holder");
+    auto& after = meddler.other->AddComponent<Counter>();  // later in the same pass
+    std::vector<std::string> order;
+    std::vector<Counter*> added;  // the destroyed one's memory goes with its object
+    // Enough to outgrow every list the pass walks.
+    meddler.act = [&](GameObject& holder) {
+        for (int i = 0; i < 40; ++i) {
+            GameObject& o = scene.CreateObject("added" + std::to_string(i), &holder);
+            added.push_back(&o.AddComponent<Counter>());
+            o.AddComponent<Meddler>().act = [&order, i](GameObject&) { order.push_back(std::to_string(i)); };
+            o.GetComponent<Meddler>()->other = &o;
+        }
+        scene.DestroyImmediate(*scene.Find("added7"));
+    };
+    app.Step();
+    EXPECT_EQ(after.updates, 1);
+    for (int i = 0; i < 40; ++i)
+        if (i != 7) EXPECT_EQ(added[i]->updates, 0);
+    app.StepFrames(2);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i)
+        if (i != 7) expected.push_back(std::to_string(i));
+    EXPECT_EQ(order, expected);
+    for (int i = 0; i < 40; ++i)
+        if (i != 7) EXPECT_EQ(added[i]->updates, 2) << i;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Contacts and trigger entries: who receives them, once per pair start; objects moved by their
 // transforms; handlers that destroy; bodies leaving the world; determinism.
+#include <cmath>
 #include <functional>
 
 #include "engine/physics/SphereCollider.h"
@@ -24,6 +25,45 @@ public:
     void OnCollisionEnter(const Collision& c) override {
         if (action) std::exchange(action, nullptr)(*c.gameObject);
     }
+};
+
+// Goes to `there` in the Update after `go` is set, and back in the fixed update that follows,
+// before the next physics step sees it there.
+class OneFrameVisit : public Component {
+public:
+    Vector3 there, back;
+    bool go = false;
+    void Update() override {
+        if (!std::exchange(go, false)) return;
+        transform().SetPosition(there);
+        visiting = true;
+    }
+    void FixedUpdate() override {
+        if (std::exchange(visiting, false)) transform().SetPosition(back);
+    }
+
+private:
+    bool visiting = false;
+};
+
+// Jumps into a box in the Update after `go` is set; in the next Update, takes a new velocity and
+// jumps out again.
+class Dive : public Component {
+public:
+    Vector3 into, out, velocityAfter;
+    bool go = false;
+    void Update() override {
+        if (std::exchange(go, false)) {
+            transform().SetPosition(into);
+            inside = true;
+        } else if (std::exchange(inside, false)) {
+            GetComponent<Rigidbody>()->SetVelocity(velocityAfter);
+            transform().SetPosition(out);
+        }
+    }
+
+private:
+    bool inside = false;
 };
 
 }  // namespace
@@ -107,6 +147,66 @@ TEST_F(ContactTest, ObjectTeleportedIntoATriggerReportsOneEntryToBothSides) {
         mover.transform().SetPosition({0, 0, 10});
         fresh.StepFrames(3);
         EXPECT_EQ(zoneLog.triggers.size(), 2u);
+    }
+}
+
+TEST_F(ContactTest, VisitEndingInTheFixedUpdateBeforeTheNextStepIsStillReported) {
+    struct Case {
+        const char* what;
+        bool moverIsTheTrigger;  // a static trigger visits a kinematic box; otherwise the box visits it
+    };
+    const Case cases[] = {{"kinematic box visits a static trigger", false}, {"static trigger visits a kinematic box", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<App> owner = PhysicsApp();
+        App& fresh = *owner;
+        Scene& s = *fresh.activeScene();
+        GameObject& zone = test::Box(s, "zone", {0, 0, 10});
+        zone.GetComponent<BoxCollider>()->isTrigger = true;
+        auto& zoneLog = zone.AddComponent<Recorder>();
+        GameObject& box = test::Box(s, "box", {0, 0, 0});
+        box.AddComponent<Rigidbody>().isKinematic = true;
+        auto& boxLog = box.AddComponent<Recorder>();
+
+        GameObject& mover = c.moverIsTheTrigger ? zone : box;
+        auto& visit = mover.AddComponent<OneFrameVisit>();
+        visit.back = mover.transform().position();
+        visit.there = c.moverIsTheTrigger ? Vector3(0, 0, 0.2f) : Vector3(0, 0, 10.2f);
+        fresh.StepFrames(5);
+        for (int frame = 0; frame < 6; ++frame) {  // each place in the cycle of frames and steps
+            SCOPED_TRACE(testing::Message() << "visit " << frame);
+            visit.go = true;
+            fresh.StepFrames(4);
+            EXPECT_EQ(mover.transform().position(), visit.back);
+            EXPECT_EQ(zoneLog.triggers.size(), static_cast<size_t>(frame + 1));
+            EXPECT_EQ(boxLog.triggers.size(), static_cast<size_t>(frame + 1));
+            fresh.StepFrames(1 + frame % 2);
+        }
+    }
+}
+
+TEST_F(ContactTest, ContactBegunBetweenStepsReportsTheVelocityTheBodyHadThere) {
+    for (int warmUp = 0; warmUp < 6; ++warmUp) {  // each place in the cycle of frames and steps
+        SCOPED_TRACE(testing::Message() << "warm-up frames " << warmUp);
+        std::unique_ptr<App> owner = PhysicsApp();
+        App& fresh = *owner;
+        Scene& s = *fresh.activeScene();
+        test::Box(s, "box", {0, 0, 0}, {2, 2, 2});
+        GameObject& diver = test::Box(s, "diver", {0, 0, -20});
+        Rigidbody& body = diver.AddComponent<Rigidbody>();
+        body.useGravity = false;
+        auto& dive = diver.AddComponent<Dive>();
+        dive.into = {0, 0, 0.5f};
+        dive.out = {0, 0, -20};
+        dive.velocityAfter = {0, 7, 0};
+        auto& log = diver.AddComponent<Recorder>();
+        fresh.StepFrames(warmUp + 1);
+        body.SetVelocity({0, 0, 1});
+        dive.go = true;
+        fresh.StepFrames(4);
+        ASSERT_EQ(log.collisions.size(), 1u);
+        EXPECT_NEAR(std::fabs(log.collisions[0].relativeVelocity.z), 1, 1e-4f);
+        EXPECT_NEAR(log.collisions[0].relativeVelocity.y, 0, 1e-4f);
     }
 }
 
@@ -310,6 +410,28 @@ TEST_F(ContactTest, RemovedObjectsLeaveTheWorldBeforeTheNextStep) {
         fresh.StepSeconds(0.5f);
         EXPECT_LT(box.transform().position().y, 0);
         EXPECT_LT(rb.velocity().y, -3);
+    }
+}
+
+TEST_F(ContactTest, ColliderMovedAndRemovedInOneFrameLeavesNothingBehind) {
+    const std::pair<const char*, std::function<void(GameObject&)>> removals[] = {
+        {"destroyed now", [](GameObject& o) { o.scene().DestroyImmediate(o); }},
+        {"deactivated", [](GameObject& o) { o.SetActive(false); }},
+        {"collider disabled", [](GameObject& o) { o.GetComponent<BoxCollider>()->SetEnabled(false); }},
+    };
+    for (const auto& [what, remove] : removals) {
+        SCOPED_TRACE(what);
+        std::unique_ptr<App> owner = PhysicsApp();
+        App& fresh = *owner;
+        Scene& s = *fresh.activeScene();
+        GameObject& ledge = test::Box(s, "ledge", {0, 0, 0}, {4, 1, 4});
+        GameObject& box = test::Box(s, "box", {0, 1, 0});
+        box.AddComponent<Rigidbody>();
+        fresh.StepSeconds(1);
+        ledge.transform().SetPosition({0, 0, 0.5f});  // still under the box
+        remove(ledge);
+        fresh.StepSeconds(0.5f);
+        EXPECT_LT(box.transform().position().y, 0);
     }
 }
 
