@@ -18,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/net/NetService.h"
+#include "engine/net/NetworkView.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/store/ProfileStore.h"
@@ -343,6 +344,35 @@ TEST_F(OnlineMatchTest, EveryCameraWatchesTheShooterOfTheTurn) {
     ASSERT_TRUE(bed.PumpUntil([&] { return !first.isYourTurn; }, 60 * 70)) << "no hand-over";
     bed.PumpUntil([&] { return false; }, 60 * 4);  // the next turn's start, and the camera's easing
     expectWatching("second turn");
+}
+
+// A player who joins the shooting match after the first shooter has claimed the turn learns
+// the shooter from the kept messages, and sees the first turn as the others do: the controller
+// watches the shooter, and the own gun waits for its turn.
+TEST_F(OnlineMatchTest, ALateJoinerOfTheShootingMatchWatchesTheShooterAsTheOthersDo) {
+    App& first = *AddPlayer(GameType::Shoot, 2, false).app;
+    ASSERT_TRUE(bed.PumpUntil([&] { return first.activeScene() && Manager(first).mainPlayer && OwnGun(first).isYourTurn; }, 5000));
+    bed.PumpUntil([&] { return false; }, 30);
+    App& late = *AddPlayer(GameType::Shoot, 2, false).app;
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 20000)) << Story();
+    Player& shooter = OwnGun(first);
+    for (App* app : {&first, &late}) {
+        app->MakeCurrent();
+        Player* watched = Manager(*app).mainPlayer.Get();
+        ASSERT_TRUE(watched);
+        EXPECT_EQ(watched->netView->viewId(), shooter.netView->viewId()) << (app == &late ? "late joiner" : "first");
+    }
+    EXPECT_EQ(shooter.statusPlayer, Player::StatusPlayer::Playing);
+    EXPECT_EQ(OwnGun(late).statusPlayer, Player::StatusPlayer::Start);
+
+    // At the hand-over the late joiner's turn starts as anybody's: its clock runs from the first
+    // frame of play, not through the start sequence before it.
+    Player& next = OwnGun(late);
+    ASSERT_TRUE(bed.PumpUntil([&] { return State(late) == GameManager::StatusGame::Start && next.isYourTurn; }, 60 * 70))
+        << "no hand-over\n" << Story();
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 600)) << Story();
+    EXPECT_EQ(Manager(late).mainPlayer.Get(), &next);
+    EXPECT_LT(next.timePlaying, 0.1f);
 }
 
 // Survival guns start at random points of the arena, yet apart even when both clients draw
