@@ -358,7 +358,7 @@ void Player::OnCollisionEnter(const Collision& collision) {
 
 void Player::SetEndGame() {
     statusPlayer = StatusPlayer::End;
-    if (auto& manager = GameManager::Instance(); manager && IsOnline()) manager->statusGame = GameManager::StatusGame::End;
+    if (auto& manager = GameManager::Instance(); manager && IsOnline()) manager->EndMatch();
 }
 
 void Player::SetLayerRecursively(GameObject* obj, int newLayer) {

@@ -268,6 +268,36 @@ TEST_P(GoalReached, OnEitherClientEndsTheRaceForBoth) {
 INSTANTIATE_TEST_SUITE_P(Online, GoalReached, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "ByMaster" : "ByTheOther"); });
 
+// The places are those of the room as it stood when the match ended: the winner leaving at once,
+// before the other client has shown its end panel, neither makes the other first nor pays it
+// the winner's rating.
+TEST_F(OnlineMatchTest, AWinnerWhoLeavesRightAfterTheEndLeavesTheOtherSecond) {
+    FillRoom(GameType::Racing1, 2, false);
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 20000)) << Story();
+    Client& winner = clients[0];
+    App& other = *clients[1].app;
+    winner.app->MakeCurrent();
+    GameObject* goal = winner.app->activeScene()->Find("GoalRoad");
+    ASSERT_TRUE(goal);
+    Player& gun = OwnGun(*winner.app);
+    gun.transform().SetPosition(goal->transform().position() + Vector3{0, 3, 1.5f});
+    gun.isStop = false;
+    gun.rig->useGravity = true;
+    gun.rig->SetVelocity({0, 0, -2});
+    ASSERT_TRUE(bed.PumpUntil([&] { return State(other) == GameManager::StatusGame::End; }, 600)) << Story();
+    // The winner leaves the room; the other client hears of it during its end routine.
+    winner.app->Service<NetService>().client().Disconnect();
+    other.MakeCurrent();
+    const Ref<Player> winnerCopy = *std::find_if(RoomManager::Instance()->listPlayer.begin(),
+                                                 RoomManager::Instance()->listPlayer.end(),
+                                                 [](const Ref<Player>& g) { return !g->isMainPlayer; });
+    ASSERT_TRUE(bed.PumpUntil([&] { return !winnerCopy; }, 20)) << "the leave came after the end routine";
+    bed.PumpUntil([&] { return false; }, 60);  // the end routine's 0.4 s
+    EXPECT_EQ(OwnGun(other).positionGoal, 2);
+    EXPECT_EQ(TextOf(other, "positionEndGameMultiplayerText"), "2ND");
+    EXPECT_EQ(other.store().GetInt(Keys::Elo), 1000 + RatingChange(2, 2));
+}
+
 // Online, a climber that has spent its last round and come to rest (here on a ledge under its
 // start) can never move again: it is out, on every client, and the match ends. With a round left
 // it plays on.
