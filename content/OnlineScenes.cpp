@@ -223,7 +223,7 @@ void BuildNoticePanel(Scene& scene, GameManager& m) {
 }  // namespace
 
 void BuildOnlineGameplay(Scene& scene, int typeGame) {
-    BuildGameplay(scene, typeGame);
+    BuildGameplay(scene, typeGame, true);
     BuildWorld(scene, typeGame);
     GameType type = static_cast<GameType>(typeGame);
 
