@@ -31,6 +31,7 @@
 #include "game/match/MatchResult.h"
 #include "game/match/FollowCamera.h"
 #include "game/net/RoomManager.h"
+#include "game/world/Bullet.h"
 #include "tests/engine/net/NetTestBed.h"
 
 namespace vh::test {
@@ -403,6 +404,40 @@ TEST_F(OnlineMatchTest, ALateJoinerOfTheShootingMatchWatchesTheShooterAsTheOther
     ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 600)) << Story();
     EXPECT_EQ(Manager(late).mainPlayer.Get(), &next);
     EXPECT_LT(next.timePlaying, 0.1f);
+}
+
+// Each client's copy of a bullet flies by that client's own frames; the shooter's copy alone
+// decides whether the shot hits. Another client's copy that meets the range's wall first only
+// goes from that client: the shooter's bullet flies on, so the opponent's frame rate never cuts
+// a shot short.
+TEST_F(OnlineMatchTest, AnotherClientsCopyOfABulletAtTheWallLeavesTheShootersBulletFlying) {
+    FillRoom(GameType::Shoot, 2, false);
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 20000)) << Story();
+    App& shooter = OwnGun(*clients[0].app).isYourTurn ? *clients[0].app : *clients[1].app;
+    App& other = &shooter == clients[0].app.get() ? *clients[1].app : *clients[0].app;
+    shooter.MakeCurrent();
+    Player& gun = OwnGun(shooter);
+    // Fired up into the open air above the range, where it meets nothing.
+    const Ref<GameObject> shot = shooter.Service<NetService>().Spawn(Manager(shooter).bullet,
+                                                                     gun.transform().position() + Vector3{0, 12, 0},
+                                                                     Quaternion::Identity());
+    ASSERT_TRUE(shot);
+    shot->GetComponent<Bullet>()->speed = 0;  // it stays where it was fired
+    const int id = shot->GetComponent<NetworkView>()->viewId();
+    Bullet* copy = nullptr;
+    ASSERT_TRUE(bed.PumpUntil([&] {
+        other.MakeCurrent();
+        for (Bullet* b : other.activeScene()->FindObjectsOfType<Bullet>())
+            if (b->netView && b->netView->viewId() == id) copy = b;
+        return copy != nullptr;
+    }, 60));
+    ASSERT_TRUE(shot);
+    const Ref<GameObject> copyObject = &copy->gameObject();
+    copy->speed = 0;
+    copy->transform().SetPosition(other.activeScene()->Find("Backdrop")->transform().position());
+    bed.PumpUntil([&] { return false; }, 20);  // well within the bullet's second of life
+    EXPECT_FALSE(copyObject) << "the other client's copy stayed at the wall";
+    EXPECT_TRUE(shot) << "the shooter's bullet was taken by the other client's wall";
 }
 
 // Survival guns start at random points of the arena, yet apart even when both clients draw
