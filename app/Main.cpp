@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -36,7 +37,7 @@ namespace {
 struct Options {
     bool headless = false;
     std::string profile;
-    uint64_t seed = 1;
+    std::optional<uint64_t> seed;
     std::string clock;
     std::string scene;
     std::string script;
@@ -63,6 +64,13 @@ std::optional<std::array<int, 3>> ParseClock(const std::string& text) {
     return std::array<int, 3>{h, mi, s};
 }
 
+// A seed of this run's own, for a run given no --seed: games that meet in a room, bots
+// included, then make random choices of their own rather than all the same ones.
+uint64_t SeedOfItsOwn() {
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32) ^ device();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,7 +78,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"Vornhelm: a gun that travels by the recoil of its own shots."};
     cli.add_flag("--headless", o.headless, "run without a window");
     cli.add_option("--profile", o.profile, "profile file (default: the user's data directory)");
-    cli.add_option("--seed", o.seed, "seed of every random draw of the run");
+    cli.add_option("--seed", o.seed, "seed of every random draw of the run (default: one of the run's own)");
     cli.add_option("--clock", o.clock, "local clock at start, HH:MM:SS");
     cli.add_option("--scene", o.scene, "start in this scene instead of the splash");
     cli.add_option("--script", o.script, "script to play ('-' for standard input)");
@@ -111,12 +119,15 @@ int main(int argc, char** argv) {
         scriptStream = std::move(file);
     }
 
+    const uint64_t seed = o.seed ? *o.seed : SeedOfItsOwn();
+    if (o.verbose) fmt::print(stderr, "vornhelm: seed {} (--seed {} repeats this run's random draws)\n", seed, seed);
+
     // The demo: the bots play each game type's first level, headless, from a fresh profile.
     if (o.bot && o.headless && o.scene.empty() && o.script.empty() && o.frames < 0)
-        return vh::RunBotDemo(*settings, o.seed, std::cout) == 0 ? 0 : 1;
+        return vh::RunBotDemo(*settings, seed, std::cout) == 0 ? 0 : 1;
 
     vh::AppOptions appOptions;
-    appOptions.seed = o.seed;
+    appOptions.seed = seed;
     appOptions.frameTime = 1.0f / static_cast<float>(o.fps);
     appOptions.profilePath = o.profile.empty() ? vh::ProfileStore::DefaultPath() : o.profile;
     // Warnings and errors reach the player's terminal; the rest only when asked for.

@@ -15,7 +15,9 @@ void RegisterSoundTemplates(App& app);      // the SoundManager effect templates
 void BuildSplash(Scene& scene);
 void BuildMenu(Scene& scene);
 // The offline gameplay scene of game type 0..3: controller, canvas, camera, lights, skin registry.
-void BuildGameplay(Scene& scene, int typeGame);
+// `online`: the base of the online scene, without what belongs to offline play alone (the
+// first-play hint).
+void BuildGameplay(Scene& scene, int typeGame, bool online = false);
 // The world of an offline gameplay scene: spawners, slots, hazards, scenery.
 void BuildWorld(Scene& scene, int typeGame);
 // The online gameplay scene of game type 0..3: the offline scene played online, with matchmaking,

@@ -216,12 +216,13 @@ void BuildLevelEndPanel(Scene& scene, GameObject& canvas, GameManager& m) {
     m.endGameLevelModePanel = &end.panel;
 }
 
-void BuildCanvas(Scene& scene, GameManager& m, int typeGame) {
+void BuildCanvas(Scene& scene, GameManager& m, int typeGame, bool online) {
     GameObject& canvas = MakeCanvas(scene, "Canvas");
     BuildLevelPanel(scene, canvas, m);
     BuildEndlessPanel(scene, canvas, m, typeGame);
     if (typeGame == ToInt(GameType::Racing2)) BuildAmmunition(scene, canvas, m);
-    BuildFirstPlayHint(scene, canvas, typeGame);
+    // The hint tells what an offline run wants; an online match opens on its waiting card.
+    if (!online) BuildFirstPlayHint(scene, canvas, typeGame);
     BuildEndlessEndPanel(scene, canvas, m, typeGame);
     BuildLevelEndPanel(scene, canvas, m);
     BuildPlayFeedback(scene, canvas);
@@ -238,7 +239,7 @@ void BuildCanvas(Scene& scene, GameManager& m, int typeGame) {
 
 }  // namespace
 
-void BuildGameplay(Scene& scene, int typeGame) {
+void BuildGameplay(Scene& scene, int typeGame, bool online) {
     // The application-wide controllers come first, so that they exist when the scene awakes.
     AddAdManager(scene);
     scene.Instantiate("SoundManager");
@@ -253,7 +254,7 @@ void BuildGameplay(Scene& scene, int typeGame) {
     for (int s = 0; s < kSkinCount; ++s) skins.listSkin.push_back(GunTemplateName(typeGame, s));
 
     AddLights(scene, AddCamera(scene, typeGame));
-    BuildCanvas(scene, manager, typeGame);
+    BuildCanvas(scene, manager, typeGame, online);
 }
 
 }  // namespace vh

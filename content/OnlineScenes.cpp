@@ -175,27 +175,28 @@ void BuildSpectatingPanel(Scene& scene, GameObject& canvas, GameManager& m) {
     m.spectatingPanel = &strip;
 }
 
-// The end of an online match: the place, the coins and the rating with its change.
+// The end of an online match: the place, the coins and the rating with its change. The card
+// leaves the title a clear line above the large place.
 void BuildOnlineEndPanel(Scene& scene, GameObject& canvas, GameManager& m) {
     GameManager* g = &m;
-    Panel end = MakePanel(scene, canvas, "endGameMultiplayerPanel", {600, 520}, "MATCH OVER");
+    Panel end = MakePanel(scene, canvas, "endGameMultiplayerPanel", {600, 560}, "MATCH OVER");
     m.positionEndGameMultiplayerText =
-        &MakeText(scene, end.card, "positionEndGameMultiplayerText", "", {{0, 150}, {520, 90}},
+        &MakeText(scene, end.card, "positionEndGameMultiplayerText", "", {{0, 140}, {520, 90}},
                   {.fontSize = 76, .color = Palette::gold, .bold = true});
-    GameObject& coins = MakeImage(scene, end.card, "CoinRow", {{0, 70}, {240, 64}}, Palette::cardRaised, "", 32).gameObject();
+    GameObject& coins = MakeImage(scene, end.card, "CoinRow", {{0, 60}, {240, 64}}, Palette::cardRaised, "", 32).gameObject();
     MakeImage(scene, coins, "CoinIcon", {{-70, 0}, {44, 44}}, Palette::gold, "round").raycastTarget = false;
     m.coinEndGameMultiplayerText =
         &MakeText(scene, coins, "coinEndGameMultiplayerText", "0", {{22, 0}, {130, 50}},
                   {.fontSize = 36, .color = Palette::gold, .alignment = Text::Align::Left, .bold = true});
-    MakeText(scene, end.card, "EloCaption", "RATING", {{0, 18}, {300, 28}},
+    MakeText(scene, end.card, "EloCaption", "RATING", {{0, 12}, {300, 28}},
              {.fontSize = kSmallSize, .color = Palette::textMuted, .bold = true});
-    m.eloEndGameMultiplayerText = &MakeText(scene, end.card, "eloEndGameMultiplayerText", "", {{0, -14}, {400, 44}},
+    m.eloEndGameMultiplayerText = &MakeText(scene, end.card, "eloEndGameMultiplayerText", "", {{0, -26}, {400, 44}},
                                             {.fontSize = 36, .bold = true});
-    MakeButton(scene, end.card, "WatchAdsX5Coin", {{0, -90}, {420, 72}}, Palette::video, "x5 COINS",
+    MakeButton(scene, end.card, "WatchAdsX5Coin", {{0, -100}, {420, 72}}, Palette::video, "x5 COINS",
                [g] { g->WatchAdsX5Coin(); });
-    MakeButton(scene, end.card, "RestartGame", {{-108, -182}, {204, 64}}, Palette::neutral, "AGAIN",
+    MakeButton(scene, end.card, "RestartGame", {{-108, -192}, {204, 64}}, Palette::neutral, "AGAIN",
                [g] { g->RestartGame(); });
-    MakeButton(scene, end.card, "ExitGame", {{108, -182}, {204, 64}}, Palette::danger, "MENU", [g] { g->ExitGame(); });
+    MakeButton(scene, end.card, "ExitGame", {{108, -192}, {204, 64}}, Palette::danger, "MENU", [g] { g->ExitGame(); });
     end.panel.SetActive(false);
     m.endGameMultiplayerPanel = &end.panel;
 }
@@ -223,7 +224,7 @@ void BuildNoticePanel(Scene& scene, GameManager& m) {
 }  // namespace
 
 void BuildOnlineGameplay(Scene& scene, int typeGame) {
-    BuildGameplay(scene, typeGame);
+    BuildGameplay(scene, typeGame, true);
     BuildWorld(scene, typeGame);
     GameType type = static_cast<GameType>(typeGame);
 

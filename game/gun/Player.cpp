@@ -79,7 +79,11 @@ void Player::Awake() {
     netView = GetComponent<NetworkView>();
     if (netView && netView->IsMine()) {
         isMainPlayer = true;
-        if (auto& manager = GameManager::Instance()) manager->mainPlayer = this;
+        // In the online shooting match the controller's main player is whoever holds the turn: a
+        // player who joins after the first shooter has claimed it has already learnt that gun from
+        // the room's kept messages, and keeps it until the hand-over names the next shooter.
+        auto& manager = GameManager::Instance();
+        if (manager && !(isGameplay1Multiplayer && manager->mainPlayer)) manager->mainPlayer = this;
     }
     if (isGameplay2Multiplayer || isGameplay3Multiplayer || isGameplay4Multiplayer)
         deathText = TextAt(transform(), "Canvas/Death");
@@ -354,7 +358,7 @@ void Player::OnCollisionEnter(const Collision& collision) {
 
 void Player::SetEndGame() {
     statusPlayer = StatusPlayer::End;
-    if (auto& manager = GameManager::Instance(); manager && IsOnline()) manager->statusGame = GameManager::StatusGame::End;
+    if (auto& manager = GameManager::Instance(); manager && IsOnline()) manager->EndMatch();
 }
 
 void Player::SetLayerRecursively(GameObject* obj, int newLayer) {

@@ -71,6 +71,9 @@ public:
     int tempPosition = 0;
     // Current standings.
     std::vector<Ref<Player>> listToOrder;
+    // The guns still in the room when the match ended, in slot order: the end routine places
+    // these, so that a player who leaves after the end is still placed where the match left them.
+    std::vector<Ref<Player>> listEndGame;
     // Last values written to the display; a text is rewritten only when its value differs.
     int temp1 = -1, temp2 = -1, temp3 = -1, temp4 = -1;
     // Current size of the progress bar, reference pixels.
@@ -141,6 +144,9 @@ public:
     std::string GetConnectingDots();
     // The start sequence "READY" / "START".
     Routine HandleStatusGameStart();
+    // Ends an online match on this client ("SetEndGame" arrived): the state becomes End, and the
+    // room's guns as they stand at this moment are the ones the end routine places.
+    void EndMatch();
     // The end of an online match: this player's place, coins and rating change.
     Routine HandleStatusGameEnd();
     // Quitting during the start sequence or play of an online match costs rating; online the

@@ -126,13 +126,23 @@ void GameManager::EndOwnRun() {
         own->statusPlayer = Player::StatusPlayer::End;
 }
 
+void GameManager::EndMatch() {
+    // Only the first "SetEndGame" of a match takes the standings; the ones that follow it change
+    // nothing.
+    if (statusGame != StatusGame::End) {
+        Guns* list = RoomGuns();
+        listEndGame = list ? Present(*list) : Guns{};
+    }
+    statusGame = StatusGame::End;
+}
+
 Routine GameManager::HandleStatusGameEnd() {
     co_await WaitSeconds{0.4f};
     if (endGameMultiplayerPanel) endGameMultiplayerPanel->SetActive(true);
-    Guns* list = RoomGuns();
-    // The guns still in the room, in slot order: a player who left is not placed, and equal
-    // results are placed in the same order on every client.
-    Guns present = list ? Present(*list) : Guns{};
+    // The guns that were in the room when the match ended, in slot order: a player who had left
+    // before is not placed, one who leaves during the wait keeps the last values it sent, and
+    // equal results are placed in the same order on every client.
+    const Guns& present = listEndGame;
     if (present.size() == 1) {
         // The last one in the room wins; in the shooting match the controller may be pointing at
         // the gun whose turn it was.

@@ -68,7 +68,11 @@ void Bullet::OnTriggerEnter(Collider& other) {
     auto typeGame = GameTypeOfScene(scene().name());
     GameObject& touched = TouchedObject(other);
     if (touched.CompareTag("Wall")) {
-        if (online) {
+        // Online each client's copy flies by that client's own frames, and only the shooter's copy
+        // judges what the shot hits: the owner's copy removes the bullet from the room at its
+        // wall; another client's copy that gets there first goes from that client alone, so that
+        // it cannot take the shooter's bullet before it reaches its target.
+        if (online && netView && netView->IsMine()) {
             DestroyOnline_RPC();
         } else {
             scene().Destroy(gameObject());

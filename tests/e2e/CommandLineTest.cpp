@@ -66,4 +66,25 @@ TEST(Script, StoreValuesSetBeforeTheFirstStepAreSeenAndPersist) {
     EXPECT_TRUE(second.Has("Nothing: 0")) << second.out;
 }
 
+// A run given no seed takes one of its own, so that players who meet do not all draw alike (here
+// the generated name of a player who skips the name entry); --verbose tells it, and --seed with
+// it repeats the run's draws.
+TEST(CommandLine, WithoutASeedEachRunDrawsItsOwnAndTheToldSeedRepeatsIt) {
+    const std::string skipName = "until-scene Menu 20\nclick OnCancel\nprint store string NamePlayer\n";
+    auto run = [&](const std::string& args) {
+        TempDir dir;
+        Result r = RunVornhelm("--profile " + dir.File("p.db") + " " + args, skipName, dir);
+        EXPECT_EQ(r.status, 0) << r.out;
+        return r;
+    };
+    Result first = run("--verbose"), second = run("--verbose");
+    const std::string seed = first.Value("vornhelm: seed ");
+    ASSERT_FALSE(seed.empty()) << first.out;
+    EXPECT_NE(seed, second.Value("vornhelm: seed "));
+    const std::string replayed = seed.substr(0, seed.find(' '));
+    ASSERT_EQ(first.Value("NamePlayer: ").rfind("PLAYER#", 0), 0u) << first.out;
+    EXPECT_EQ(run("--seed " + replayed).Value("NamePlayer: "), first.Value("NamePlayer: "));
+    EXPECT_EQ(run("--seed 1").Value("NamePlayer: "), run("--seed 1").Value("NamePlayer: "));
+}
+
 }  // namespace

@@ -43,5 +43,23 @@ TEST_F(FirstPlayHintTest, EachGameTypeShowsItsOwnHintOnceAndItFadesAfterAFewSeco
     EXPECT_EQ(hints.size(), static_cast<size_t>(kGameTypeCount));
 }
 
+// The hint tells what an offline run wants; an online match opens on its waiting card, where a
+// hint would cover the card and use up the first play of the offline run it belongs to.
+TEST_F(FirstPlayHintTest, AnOnlineMatchShowsNoHintAndLeavesTheFirstOfflinePlayItsOwn) {
+    for (GameType type : kGameTypes) {
+        SCOPED_TRACE(DisplayName(type));
+        store().SetInt(Keys::TypeGame, ToInt(type));
+        store().SetInt(Keys::SizeRoom, 2);
+        Load(OnlineScene(type));
+        Seconds(1);
+        EXPECT_EQ(Count("FirstPlayHint"), 0);
+        EXPECT_EQ(store().GetString(Keys::FirstPlayHint(ToInt(type))), "");
+        app.Service<NetService>().client().Disconnect();
+
+        Play(type);
+        EXPECT_TRUE(IsActive("FirstPlayHint"));
+    }
+}
+
 }  // namespace
 }  // namespace vh::test

@@ -150,6 +150,27 @@ TEST_F(GameManagerTest, EndlessRunsHaveNoPointTarget) {
     EXPECT_EQ(store().GetInt("CurrentLevel0"), 0);
 }
 
+// The online end panel's lines stand apart, the title above the large place included: no
+// text's box reaches into another's.
+TEST_F(GameManagerTest, TheOnlineEndPanelKeepsItsTextsApart) {
+    auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    store().SetInt(Keys::SizeRoom, 2);
+    Load(OnlineScene(GameType::Shoot));
+    GameObject* panel = Manager().endGameMultiplayerPanel;
+    ASSERT_TRUE(panel);
+    panel->SetActive(true);
+    std::vector<Text*> texts = panel->GetComponentsInChildren<Text>();
+    ASSERT_GT(texts.size(), 2u);
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(overlap(texts[i]->GetComponent<RectTransform>()->ScreenRect(),
+                                 texts[j]->GetComponent<RectTransform>()->ScreenRect()))
+                << texts[i]->gameObject().name << " and " << texts[j]->gameObject().name;
+    app.Service<NetService>().client().Disconnect();
+}
+
 TEST_F(GameManagerTest, TheFiveTimesVideoButtonAsksForTheCoinReward) {
     Player& gun = Play(GameType::Shoot, Keys::Endless);
     gun.statusPlayer = Player::StatusPlayer::End;

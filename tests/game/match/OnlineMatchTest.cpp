@@ -18,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/net/NetService.h"
+#include "engine/net/NetworkView.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/store/ProfileStore.h"
@@ -30,6 +31,7 @@
 #include "game/match/MatchResult.h"
 #include "game/match/FollowCamera.h"
 #include "game/net/RoomManager.h"
+#include "game/world/Bullet.h"
 #include "tests/engine/net/NetTestBed.h"
 
 namespace vh::test {
@@ -267,6 +269,36 @@ TEST_P(GoalReached, OnEitherClientEndsTheRaceForBoth) {
 INSTANTIATE_TEST_SUITE_P(Online, GoalReached, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "ByMaster" : "ByTheOther"); });
 
+// The places are those of the room as it stood when the match ended: the winner leaving at once,
+// before the other client has shown its end panel, neither makes the other first nor pays it
+// the winner's rating.
+TEST_F(OnlineMatchTest, AWinnerWhoLeavesRightAfterTheEndLeavesTheOtherSecond) {
+    FillRoom(GameType::Racing1, 2, false);
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 20000)) << Story();
+    Client& winner = clients[0];
+    App& other = *clients[1].app;
+    winner.app->MakeCurrent();
+    GameObject* goal = winner.app->activeScene()->Find("GoalRoad");
+    ASSERT_TRUE(goal);
+    Player& gun = OwnGun(*winner.app);
+    gun.transform().SetPosition(goal->transform().position() + Vector3{0, 3, 1.5f});
+    gun.isStop = false;
+    gun.rig->useGravity = true;
+    gun.rig->SetVelocity({0, 0, -2});
+    ASSERT_TRUE(bed.PumpUntil([&] { return State(other) == GameManager::StatusGame::End; }, 600)) << Story();
+    // The winner leaves the room; the other client hears of it during its end routine.
+    winner.app->Service<NetService>().client().Disconnect();
+    other.MakeCurrent();
+    const Ref<Player> winnerCopy = *std::find_if(RoomManager::Instance()->listPlayer.begin(),
+                                                 RoomManager::Instance()->listPlayer.end(),
+                                                 [](const Ref<Player>& g) { return !g->isMainPlayer; });
+    ASSERT_TRUE(bed.PumpUntil([&] { return !winnerCopy; }, 20)) << "the leave came after the end routine";
+    bed.PumpUntil([&] { return false; }, 60);  // the end routine's 0.4 s
+    EXPECT_EQ(OwnGun(other).positionGoal, 2);
+    EXPECT_EQ(TextOf(other, "positionEndGameMultiplayerText"), "2ND");
+    EXPECT_EQ(other.store().GetInt(Keys::Elo), 1000 + RatingChange(2, 2));
+}
+
 // Online, a climber that has spent its last round and come to rest (here on a ledge under its
 // start) can never move again: it is out, on every client, and the match ends. With a round left
 // it plays on.
@@ -343,6 +375,69 @@ TEST_F(OnlineMatchTest, EveryCameraWatchesTheShooterOfTheTurn) {
     ASSERT_TRUE(bed.PumpUntil([&] { return !first.isYourTurn; }, 60 * 70)) << "no hand-over";
     bed.PumpUntil([&] { return false; }, 60 * 4);  // the next turn's start, and the camera's easing
     expectWatching("second turn");
+}
+
+// A player who joins the shooting match after the first shooter has claimed the turn learns
+// the shooter from the kept messages, and sees the first turn as the others do: the controller
+// watches the shooter, and the own gun waits for its turn.
+TEST_F(OnlineMatchTest, ALateJoinerOfTheShootingMatchWatchesTheShooterAsTheOthersDo) {
+    App& first = *AddPlayer(GameType::Shoot, 2, false).app;
+    ASSERT_TRUE(bed.PumpUntil([&] { return first.activeScene() && Manager(first).mainPlayer && OwnGun(first).isYourTurn; }, 5000));
+    bed.PumpUntil([&] { return false; }, 30);
+    App& late = *AddPlayer(GameType::Shoot, 2, false).app;
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 20000)) << Story();
+    Player& shooter = OwnGun(first);
+    for (App* app : {&first, &late}) {
+        app->MakeCurrent();
+        Player* watched = Manager(*app).mainPlayer.Get();
+        ASSERT_TRUE(watched);
+        EXPECT_EQ(watched->netView->viewId(), shooter.netView->viewId()) << (app == &late ? "late joiner" : "first");
+    }
+    EXPECT_EQ(shooter.statusPlayer, Player::StatusPlayer::Playing);
+    EXPECT_EQ(OwnGun(late).statusPlayer, Player::StatusPlayer::Start);
+
+    // At the hand-over the late joiner's turn starts as anybody's: its clock runs from the first
+    // frame of play, not through the start sequence before it.
+    Player& next = OwnGun(late);
+    ASSERT_TRUE(bed.PumpUntil([&] { return State(late) == GameManager::StatusGame::Start && next.isYourTurn; }, 60 * 70))
+        << "no hand-over\n" << Story();
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 600)) << Story();
+    EXPECT_EQ(Manager(late).mainPlayer.Get(), &next);
+    EXPECT_LT(next.timePlaying, 0.1f);
+}
+
+// Each client's copy of a bullet flies by that client's own frames; the shooter's copy alone
+// decides whether the shot hits. Another client's copy that meets the range's wall first only
+// goes from that client: the shooter's bullet flies on, so the opponent's frame rate never cuts
+// a shot short.
+TEST_F(OnlineMatchTest, AnotherClientsCopyOfABulletAtTheWallLeavesTheShootersBulletFlying) {
+    FillRoom(GameType::Shoot, 2, false);
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 20000)) << Story();
+    App& shooter = OwnGun(*clients[0].app).isYourTurn ? *clients[0].app : *clients[1].app;
+    App& other = &shooter == clients[0].app.get() ? *clients[1].app : *clients[0].app;
+    shooter.MakeCurrent();
+    Player& gun = OwnGun(shooter);
+    // Fired up into the open air above the range, where it meets nothing.
+    const Ref<GameObject> shot = shooter.Service<NetService>().Spawn(Manager(shooter).bullet,
+                                                                     gun.transform().position() + Vector3{0, 12, 0},
+                                                                     Quaternion::Identity());
+    ASSERT_TRUE(shot);
+    shot->GetComponent<Bullet>()->speed = 0;  // it stays where it was fired
+    const int id = shot->GetComponent<NetworkView>()->viewId();
+    Bullet* copy = nullptr;
+    ASSERT_TRUE(bed.PumpUntil([&] {
+        other.MakeCurrent();
+        for (Bullet* b : other.activeScene()->FindObjectsOfType<Bullet>())
+            if (b->netView && b->netView->viewId() == id) copy = b;
+        return copy != nullptr;
+    }, 60));
+    ASSERT_TRUE(shot);
+    const Ref<GameObject> copyObject = &copy->gameObject();
+    copy->speed = 0;
+    copy->transform().SetPosition(other.activeScene()->Find("Backdrop")->transform().position());
+    bed.PumpUntil([&] { return false; }, 20);  // well within the bullet's second of life
+    EXPECT_FALSE(copyObject) << "the other client's copy stayed at the wall";
+    EXPECT_TRUE(shot) << "the shooter's bullet was taken by the other client's wall";
 }
 
 // Survival guns start at random points of the arena, yet apart even when both clients draw
