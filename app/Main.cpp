@@ -164,6 +164,10 @@ int main(int argc, char** argv) {
         windowOptions.frames = o.frames;
         windowOptions.screenshotPath = o.screenshot;
         windowOptions.fixedFrameTime = !o.script.empty();  // scripts play the same at any speed
+        // ... but a room runs in real time: a connected client keeps its frames to the wall clock.
+        windowOptions.keepToWallClock = [&app] {
+            return app.Service<vh::NetService>().client().State() != vh::ConnectionState::Disconnected;
+        };
         std::string error;
         window = vh::WindowRun::Open(app, windowOptions, error);
         if (!window) {

@@ -4,6 +4,7 @@
 // (screen pixels, origin at the bottom left), Escape and the system back key are the back key,
 // typing goes to the focused input field, size changes set the App's screen size, and closing
 // the window quits the App.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,9 @@ struct WindowOptions {
     std::string screenshotPath;     // the run loop writes the last frame drawn here ("": none)
     std::string screenshotFolder = ".";  // where the screenshot key (F12) writes
     bool fixedFrameTime = false;    // step with the App's headless frame time instead of the clock
+    // With a fixed frame time, frames are still kept to the wall clock while this says so (a
+    // client in a room, which runs in real time); unset: they run as fast as they draw.
+    std::function<bool()> keepToWallClock;
     bool audio = true;              // open the audio device
 };
 

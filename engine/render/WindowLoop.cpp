@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -85,8 +86,10 @@ bool WindowRun::Frame() {
     // wait for the display that came back within half a refresh did not wait (offscreen and some
     // virtual displays accept the request and ignore it): those frames are paced here too, or
     // the game would run as fast as the machine draws.
-    int target = app.quality.targetFrameRate;
-    if (target > 0 && !options.fixedFrameTime) {
+    // A fixed frame time kept to the wall clock lasts that time.
+    bool wallClock = options.fixedFrameTime && options.keepToWallClock && options.keepToWallClock();
+    int target = wallClock ? static_cast<int>(std::lround(1.0 / app.options.frameTime)) : app.quality.targetFrameRate;
+    if (target > 0 && (!options.fixedFrameTime || wallClock)) {
         int refresh = window->refreshRate() > 0 ? window->refreshRate() : target;
         bool displayWaited = window->vsync() && Now() - now >= 0.5 / refresh;
         double left = now + 1.0 / target - Now();
