@@ -149,6 +149,7 @@ struct Window {
     double relayCpuSeconds = 0, wallSeconds = 0;
     double datagramsPerSecond = 0, bytesPerSecond = 0;  // through the relay's transport, both ways
     double sendCallsPerSecond = 0;                      // system calls that sent its datagrams
+    double receiveCallsPerSecond = 0;                   // system calls that read its datagrams
     double MessagesPerCpuSecond() const { return relayCpuSeconds > 0 ? delivered * wallSeconds / relayCpuSeconds : 0; }
     double Busy() const { return wallSeconds > 0 ? relayCpuSeconds / wallSeconds : 0; }
 };
@@ -468,7 +469,7 @@ private:
 };
 
 struct TransportSample {
-    double datagrams = 0, bytes = 0, sendCalls = 0;
+    double datagrams = 0, bytes = 0, sendCalls = 0, receiveCalls = 0;
 };
 
 // A relay under measure: where it serves and the thread it runs on.
@@ -571,6 +572,7 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
             window.datagramsPerSecond = (to.datagrams - from.datagrams) / load.seconds;
             window.bytesPerSecond = (to.bytes - from.bytes) / load.seconds;
             window.sendCallsPerSecond = (to.sendCalls - from.sendCalls) / load.seconds;
+            window.receiveCallsPerSecond = (to.receiveCalls - from.receiveCalls) / load.seconds;
             window.medianMs = Percentile(all, 0.5);
             window.p99Ms = Percentile(all, 0.99);
             results[t].windows.push_back(window);
@@ -613,7 +615,7 @@ public:
                     const auto& t = host.Transport();
                     return TransportSample{static_cast<double>(t.datagramsSent + t.datagramsReceived),
                                            static_cast<double>(t.bytesSent + t.bytesReceived),
-                                           static_cast<double>(t.sendCalls)};
+                                           static_cast<double>(t.sendCalls), static_cast<double>(t.receiveCalls)};
                 }};
     }
 
@@ -780,9 +782,11 @@ int main(int argc, char** argv) {
         load.windows = 10;
         Result r = RunRoomServer(load);
         for (const Window& w : r.windows)
-            std::printf("delivered %.3f reliable %.4f p99 %.2f ms busy %.2f, per player %.0f datagrams/s\n",
+            std::printf("delivered %.3f reliable %.4f p99 %.2f ms busy %.2f, per player %.0f datagrams/s, "
+                        "%.1f send calls/s, %.1f receive calls/s\n",
                         w.delivered / w.sentPerSecond, w.reliableShare, w.p99Ms, w.Busy(),
-                        w.datagramsPerSecond / profilePlayers);
+                        w.datagramsPerSecond / profilePlayers, w.sendCallsPerSecond / profilePlayers,
+                        w.receiveCallsPerSecond / profilePlayers);
         return 0;
     }
     std::printf("Vornhelm room service on loopback, one relay thread each, %d windows of %.1f s per measure\n\n",
@@ -866,7 +870,7 @@ int main(int argc, char** argv) {
             const char* figure;
             int held = 0;
             bool done = false;
-            double bytesPerPlayer = 0, datagramsPerPlayer = 0, callsPerPlayer = 0;
+            double bytesPerPlayer = 0, datagramsPerPlayer = 0, callsPerPlayer = 0, receiveCallsPerPlayer = 0;
             double playersPerCpuSecond = 0;  // players over the relay's CPU share, at the largest step counted
             bool failed = false;             // a step did not hold
         };
@@ -919,6 +923,8 @@ int main(int argc, char** argv) {
                     l.datagramsPerPlayer =
                         SpreadOf(Each(r, [](const Window& w) { return w.datagramsPerSecond; })).median / players;
                     l.callsPerPlayer = SpreadOf(Each(r, [](const Window& w) { return w.sendCallsPerSecond; })).median / players;
+                    l.receiveCallsPerPlayer =
+                        SpreadOf(Each(r, [](const Window& w) { return w.receiveCallsPerSecond; })).median / players;
                 }
                 if (counts) l.playersPerCpuSecond = players / busy;
                 if (Holds(r) && !l.failed) l.held = players;
@@ -930,8 +936,9 @@ int main(int argc, char** argv) {
             std::printf("  %-34s holds %d players on one thread; %.0f players per CPU second of it", l.name, l.held,
                         l.playersPerCpuSecond);
             if (l.bytesPerPlayer > 0)
-                std::printf(" (per player per second through the server: %.0f bytes, %.0f datagrams, %.0f send calls)",
-                            l.bytesPerPlayer, l.datagramsPerPlayer, l.callsPerPlayer);
+                std::printf(" (per player per second through the server: %.0f bytes, %.0f datagrams, %.1f send calls, "
+                            "%.1f receive calls)",
+                            l.bytesPerPlayer, l.datagramsPerPlayer, l.callsPerPlayer, l.receiveCallsPerPlayer);
             std::printf("\n");
             figures.emplace_back(l.figure, l.held);
             figures.emplace_back(std::string(l.figure) + "_by_cpu", l.playersPerCpuSecond);
@@ -944,6 +951,7 @@ int main(int argc, char** argv) {
         figures.emplace_back("server_bytes_per_player", ladders[0].bytesPerPlayer);
         figures.emplace_back("server_datagrams_per_player", ladders[0].datagramsPerPlayer);
         figures.emplace_back("server_send_calls_per_player", ladders[0].callsPerPlayer);
+        figures.emplace_back("server_receive_calls_per_player", ladders[0].receiveCallsPerPlayer);
         figures.emplace_back("server_datagrams_per_player_ticks", ladders[4].datagramsPerPlayer);
         figures.emplace_back("server_datagrams_per_player_single", ladders[5].datagramsPerPlayer);
     }

@@ -5,7 +5,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
+#include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -169,7 +172,125 @@ struct HeldDatagrams {
 
 thread_local HeldDatagrams held;
 
+// The receive batch open on this thread, if any.
+thread_local ReceiveQueue::Buffers* reading = nullptr;
+
 }  // namespace
+
+// A queue's datagrams: one system call fills up to kDatagramsPerCall slots, each as large as the
+// largest datagram the transport reads.
+struct ReceiveQueue::Buffers {
+    static constexpr size_t kSlotBytes = ENET_PROTOCOL_MAXIMUM_MTU;
+
+    // The socket the held datagrams came from; atomic as any thread may close a socket of its own
+    // while the queue's thread reads.
+    std::atomic<ENetSocket> socket{ENET_SOCKET_NULL};
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(kDatagramsPerCall * kSlotBytes);
+    std::array<mmsghdr, kDatagramsPerCall> messages{};
+    std::array<iovec, kDatagramsPerCall> pieces{};
+    std::array<sockaddr_in, kDatagramsPerCall> from{};
+    unsigned next = 0, count = 0;  // the next datagram to hand over, and how many were read
+    // The last read of this batch found fewer than a full batch waiting: the socket was empty
+    // then, and what arrives later waits for the next pass instead of a read that finds nothing.
+    bool drained = false;
+    ReceiveTotals totals;
+
+    void Forget() { next = count = 0; }
+
+    // Reads what waits on the socket, up to a batch: datagrams read, 0 when none waited, -1 on
+    // an error.
+    int Fill() {
+        next = count = 0;
+        for (unsigned i = 0; i < kDatagramsPerCall; ++i) {
+            pieces[i] = {bytes.data() + i * kSlotBytes, kSlotBytes};
+            messages[i] = {};
+            messages[i].msg_hdr.msg_name = &from[i];
+            messages[i].msg_hdr.msg_namelen = sizeof(from[i]);
+            messages[i].msg_hdr.msg_iov = &pieces[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        int got = recvmmsg(socket, messages.data(), kDatagramsPerCall, MSG_DONTWAIT, nullptr);
+        ++totals.calls;
+        if (got < 0) return errno == EWOULDBLOCK || errno == EAGAIN ? 0 : -1;
+        count = static_cast<unsigned>(got);
+        totals.datagrams += count;
+        drained = count < kDatagramsPerCall;
+        return got;
+    }
+
+    // The next datagram, as the transport's own read gives it: its length, 0 when none waits, -1
+    // on an error or for a datagram larger than the transport reads.
+    int Receive(ENetAddress* address, ENetBuffer* into, size_t intoCount) {
+        if (next == count) {
+            if (drained) return 0;
+            int got = Fill();
+            if (got <= 0) return got;
+        }
+        const mmsghdr& message = messages[next];
+        const uint8_t* data = bytes.data() + next * kSlotBytes;
+        const sockaddr_in& sender = from[next];
+        ++next;
+        size_t length = message.msg_len, room = 0;
+        for (size_t i = 0; i < intoCount; ++i) room += into[i].dataLength;
+        if ((message.msg_hdr.msg_flags & MSG_TRUNC) || length > room) return -1;
+        for (size_t i = 0, at = 0; i < intoCount && at < length; ++i) {
+            size_t piece = std::min(into[i].dataLength, length - at);
+            std::memcpy(into[i].data, data + at, piece);
+            at += piece;
+        }
+        if (address) {
+            address->host = sender.sin_addr.s_addr;
+            address->port = ntohs(sender.sin_port);
+        }
+        return static_cast<int>(length);
+    }
+};
+
+namespace {
+
+// Every queue in the process, so that closing a socket drops what was read from it. Never
+// destroyed: a socket may close during the process's exit.
+struct LiveQueues {
+    std::mutex mutex;
+    std::vector<ReceiveQueue::Buffers*> queues;
+};
+LiveQueues& Live() {
+    static auto* live = new LiveQueues;
+    return *live;
+}
+
+}  // namespace
+
+ReceiveQueue::ReceiveQueue() : buffers(std::make_unique<Buffers>()) {
+    LiveQueues& live = Live();
+    std::lock_guard lock(live.mutex);
+    live.queues.push_back(buffers.get());
+}
+
+ReceiveQueue::~ReceiveQueue() {
+    LiveQueues& live = Live();
+    std::lock_guard lock(live.mutex);
+    std::erase(live.queues, buffers.get());
+}
+
+size_t ReceiveQueue::Held() const { return buffers->count - buffers->next; }
+
+const ReceiveTotals& ReceiveQueue::Totals() const { return buffers->totals; }
+
+ReceiveBatch::ReceiveBatch(_ENetHost* host, ReceiveQueue& queue) {
+    if (reading || !host) return;
+    owns = true;
+    if (queue.buffers->socket != host->socket) {
+        queue.buffers->Forget();
+        queue.buffers->socket = host->socket;
+    }
+    queue.buffers->drained = false;
+    reading = queue.buffers.get();
+}
+
+ReceiveBatch::~ReceiveBatch() {
+    if (owns) reading = nullptr;
+}
 
 void InitializeTransport() {
     static std::once_flag once;
@@ -183,9 +304,13 @@ void ApplyProtocolLimits(_ENetHost* host, size_t maxWaitingBytes) {
     host->maximumWaitingData = maxWaitingBytes;
 }
 
-void WaitForPass(_ENetHost* host, int timeoutMs, double tickSeconds, double& lastPassAt) {
+void WaitForPass(_ENetHost* host, int timeoutMs, double tickSeconds, double& lastPassAt, const ReceiveQueue* queue) {
     using namespace std::chrono;
     auto steadyNow = [] { return duration<double>(steady_clock::now().time_since_epoch()).count(); };
+    if (queue && queue->Held() > 0) {
+        lastPassAt = steadyNow();
+        return;
+    }
     if (tickSeconds > 0) {
         double early = lastPassAt + tickSeconds - steadyNow();
         if (early > 0) std::this_thread::sleep_for(duration<double>(early));
@@ -222,4 +347,43 @@ extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address, c
     using vh::protocol::held;
     if (held.open && held.socket == socket) return held.Hold(address, buffers, bufferCount);
     return vh::protocol::SendNow(socket, address, buffers, bufferCount);
+}
+
+// The transport closes its sockets through this function, in place of the library's own: what
+// was read ahead from the socket goes with it.
+extern "C" void enet_socket_destroy(ENetSocket socket) {
+    if (socket == ENET_SOCKET_NULL) return;
+    {
+        vh::protocol::LiveQueues& live = vh::protocol::Live();
+        std::lock_guard lock(live.mutex);
+        for (vh::protocol::ReceiveQueue::Buffers* queue : live.queues)
+            if (queue->socket == socket) {
+                queue->Forget();
+                queue->socket = ENET_SOCKET_NULL;
+            }
+    }
+    close(socket);
+}
+
+// The transport reads every datagram through this function, in place of the library's own: a
+// receive batch open on the calling thread for this socket reads ahead in batches.
+extern "C" int enet_socket_receive(ENetSocket socket, ENetAddress* address, ENetBuffer* buffers, size_t bufferCount) {
+    using vh::protocol::reading;
+    if (reading && reading->socket == socket) return reading->Receive(address, buffers, bufferCount);
+    msghdr message{};
+    sockaddr_in from{};
+    if (address) {
+        message.msg_name = &from;
+        message.msg_namelen = sizeof(from);
+    }
+    message.msg_iov = reinterpret_cast<iovec*>(buffers);
+    message.msg_iovlen = bufferCount;
+    ssize_t length = recvmsg(socket, &message, MSG_NOSIGNAL);
+    if (length < 0) return errno == EWOULDBLOCK ? 0 : -1;
+    if (message.msg_flags & MSG_TRUNC) return -1;
+    if (address) {
+        address->host = from.sin_addr.s_addr;
+        address->port = ntohs(from.sin_port);
+    }
+    return static_cast<int>(length);
 }

@@ -4,6 +4,7 @@
 // send batches that let a host's datagrams of one service pass leave together.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 struct _ENetHost;
 
@@ -16,12 +17,16 @@ void InitializeTransport();
 // peer's packets waiting to be handed over hold at most `maxWaitingBytes`.
 void ApplyProtocolLimits(_ENetHost* host, size_t maxWaitingBytes);
 
+class ReceiveQueue;
+
 // Waits before a service pass of `host`: first until `tickSeconds` after the last pass began
 // (`lastPassAt`, seconds on the steady clock, updated here), then up to `timeoutMs` for traffic.
 // A pass that starts no sooner than a tick after the last takes in more at once, so that a
 // peer's acknowledgements and messages share datagrams more often and the transport walks its
-// peers less often per message. Call it outside any send batch.
-void WaitForPass(_ENetHost* host, int timeoutMs, double tickSeconds, double& lastPassAt);
+// peers less often per message. It does not wait at all while `queue` (the host's, if it reads
+// through one) holds datagrams already read. Call it outside any send batch.
+void WaitForPass(_ENetHost* host, int timeoutMs, double tickSeconds, double& lastPassAt,
+                 const ReceiveQueue* queue = nullptr);
 
 // Datagrams that really left a host's socket in batches, and the system calls they took.
 struct BatchTotals {
@@ -49,6 +54,52 @@ public:
 
 private:
     bool owns = false;  // false: another batch was open on this thread, this one does nothing
+};
+
+// Datagrams read from a host's socket and the system calls that read them.
+struct ReceiveTotals {
+    uint64_t datagrams = 0;
+    uint64_t calls = 0;  // each reads up to 64 datagrams
+};
+
+// Datagrams read ahead from one host's socket, up to 64 in one system call, and handed to the
+// transport one at a time, in the order they arrived, as it asks for them while a ReceiveBatch
+// is open. The transport stops reading after 256 datagrams a service call, so a queue may still
+// hold some when the pass ends: the next pass takes them first. What a queue holds is dropped
+// when its socket is closed, so that nothing read for one socket reaches a later socket that
+// gets the same descriptor.
+class ReceiveQueue {
+public:
+    ReceiveQueue();
+    ~ReceiveQueue();
+    ReceiveQueue(const ReceiveQueue&) = delete;
+    ReceiveQueue& operator=(const ReceiveQueue&) = delete;
+
+    // Datagrams read and not yet handed to the transport.
+    size_t Held() const;
+    // Everything read through this queue since it was made.
+    const ReceiveTotals& Totals() const;
+
+    struct Buffers;
+
+private:
+    friend class ReceiveBatch;
+    std::unique_ptr<Buffers> buffers;
+};
+
+// While a receive batch is open on a thread, that thread's reads of its host's socket come
+// through the queue. Reads of other hosts, and a second batch opened on the same thread while
+// the first is open, read as the transport does alone. A queue opened for another socket than
+// the one it read from drops what it holds first.
+class ReceiveBatch {
+public:
+    ReceiveBatch(_ENetHost* host, ReceiveQueue& queue);
+    ~ReceiveBatch();
+    ReceiveBatch(const ReceiveBatch&) = delete;
+    ReceiveBatch& operator=(const ReceiveBatch&) = delete;
+
+private:
+    bool owns = false;
 };
 
 }  // namespace vh::protocol

@@ -67,11 +67,13 @@ bool ServerHost::Start() {
 
 void ServerHost::Poll(int timeoutMs, double now) {
     // The wait stands outside the send batch: nothing may be held while the thread sleeps.
-    WaitForPass(host, timeoutMs, settings.sendTickSeconds, lastPassAt);
+    WaitForPass(host, timeoutMs, settings.sendTickSeconds, lastPassAt, &readAhead);
     double cpuAtStart = ThreadCpuSeconds();
     // What came in is handled before anything leaves; then each peer's acknowledgements and the
     // messages queued for it leave together, in as few datagrams and system calls as they fit.
+    // Datagrams come in the same way, many to a system call.
     std::optional<SendBatch> batch(std::in_place, host, &batchTotals);
+    std::optional<ReceiveBatch> reads(std::in_place, host, readAhead);
     ENetEvent event;
     int result = enet_host_service(host, &event, 0);
     while (result > 0) {
@@ -100,6 +102,7 @@ void ServerHost::Poll(int timeoutMs, double now) {
         }
         result = enet_host_check_events(host, &event);
     }
+    reads.reset();
     enet_host_flush(host);
     batch.reset();
     // The transport's own counters are 32 bits: moved to ours after every poll. It counts the
@@ -107,6 +110,7 @@ void ServerHost::Poll(int timeoutMs, double now) {
     transport.datagramsSent.fetch_add(host->totalSentPackets - batchTotals.merged, std::memory_order_relaxed);
     transport.sendCalls.fetch_add(batchTotals.calls, std::memory_order_relaxed);
     batchTotals = {};
+    transport.receiveCalls.store(readAhead.Totals().calls, std::memory_order_relaxed);
     transport.datagramsReceived.fetch_add(host->totalReceivedPackets, std::memory_order_relaxed);
     transport.bytesSent.fetch_add(host->totalSentData, std::memory_order_relaxed);
     transport.bytesReceived.fetch_add(host->totalReceivedData, std::memory_order_relaxed);
