@@ -15,6 +15,7 @@
 //
 // net_bench [--rooms N] [--windows N] [--window-seconds S] [--capacity] [--max-rooms N]
 //           [--send-tick-ms T]     (the room server's send tick)
+//           [--ack-hold-ms T]      (how long the room server keeps acknowledgements for a ride)
 //           [--profile-players N]  (only the room server at N players of the capacity ladder)
 #include <malloc.h>
 #include <pthread.h>
@@ -582,10 +583,12 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
 }
 
 double sendTickSeconds = server::ServerSettings{}.sendTickSeconds;  // or from --send-tick-ms
+double acknowledgementHoldSeconds = server::ServerSettings{}.acknowledgementHoldSeconds;  // or from --ack-hold-ms
 
 server::ServerSettings BenchSettings() {
     server::ServerSettings settings;
     settings.sendTickSeconds = sendTickSeconds;
+    settings.acknowledgementHoldSeconds = acknowledgementHoldSeconds;
     settings.bindAddress = "127.0.0.1";
     settings.port = 0;
     settings.maxPlayers = 4000;
@@ -767,6 +770,7 @@ int main(int argc, char** argv) {
         if (flag == "--window-seconds") saturation.seconds = latency.seconds = std::atof(argv[i + 1]);
         if (flag == "--profile-players") profilePlayers = std::atoi(argv[i + 1]);
         if (flag == "--send-tick-ms") sendTickSeconds = std::atof(argv[i + 1]) / 1000;
+        if (flag == "--ack-hold-ms") acknowledgementHoldSeconds = std::atof(argv[i + 1]) / 1000;
         if (flag == "--max-rooms") maxRooms = std::min(std::atoi(argv[i + 1]), (ENET_PROTOCOL_MAXIMUM_PEER_ID - 64) / 2);
     }
     vh::protocol::InitializeTransport();

@@ -10,8 +10,10 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -66,18 +68,104 @@ int SendNow(ENetSocket socket, const ENetAddress* address, const ENetBuffer* buf
     return static_cast<int>(sent);
 }
 
+double SteadyNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// True when every command of a datagram's commands acknowledges a message: the datagram owes
+// the peer nothing but news of what arrived. Acknowledgements of the connection's own commands
+// (connecting, pings, disconnecting: on the transport's control channel) do not count, as the
+// peer's connection waits on them.
+bool AcknowledgesMessagesOnly(const uint8_t* commands, size_t length) {
+    constexpr uint8_t kControlChannel = 0xFF;
+    if (length == 0 || length % sizeof(ENetProtocolAcknowledge) != 0) return false;
+    for (size_t at = 0; at < length; at += sizeof(ENetProtocolAcknowledge))
+        if ((commands[at] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_ACKNOWLEDGE ||
+            commands[at + 1] == kControlChannel)
+            return false;
+    return true;
+}
+
+// Something kept for one socket past a batch; what it keeps goes when the socket closes.
+struct SocketBound {
+    // Atomic: any thread may close a socket of its own while the owner's thread works.
+    std::atomic<ENetSocket> socket{ENET_SOCKET_NULL};
+    virtual void Forget() = 0;
+
+protected:
+    ~SocketBound() = default;
+};
+
+// Everything kept for sockets in the process. Never destroyed: a socket may close during the
+// process's exit.
+struct SocketBounds {
+    std::mutex mutex;
+    std::vector<SocketBound*> all;
+
+    static SocketBounds& Get() {
+        static auto* live = new SocketBounds;
+        return *live;
+    }
+    void Add(SocketBound* bound) {
+        std::lock_guard lock(mutex);
+        all.push_back(bound);
+    }
+    void Remove(SocketBound* bound) {
+        std::lock_guard lock(mutex);
+        std::erase(all, bound);
+    }
+    void Closed(ENetSocket socket) {
+        std::lock_guard lock(mutex);
+        for (SocketBound* bound : all)
+            if (bound->socket == socket) {
+                bound->Forget();
+                bound->socket = ENET_SOCKET_NULL;
+            }
+    }
+};
+
+}  // namespace
+
+struct HeldAcknowledgements::Store : SocketBound {
+    struct Kept {
+        uint64_t peer = 0;
+        sockaddr_in to{};
+        double deadline = 0;
+        size_t offset = 0, length = 0;  // in `bytes`
+    };
+    double holdSeconds = 0;
+    std::vector<uint8_t> bytes;
+    std::vector<Kept> kept;
+
+    void Keep(uint64_t peer, const sockaddr_in& to, double deadline, const uint8_t* data, size_t length) {
+        kept.push_back({peer, to, deadline, bytes.size(), length});
+        bytes.insert(bytes.end(), data, data + length);
+    }
+    void Forget() override {
+        bytes.clear();
+        kept.clear();
+    }
+};
+
+namespace {
+
 // The datagrams of the batch open on this thread.
 struct HeldDatagrams {
     struct Datagram {
         size_t offset = 0, length = 0;  // in `bytes`; length 0: it rode inside a later one
         size_t header = 0;              // bytes before its first command
         sockaddr_in to{};
+        uint64_t peer = 0;              // address and peer field, when it may carry or ride
+        bool acknowledgesOnly = false;  // every command is an acknowledgement
+        double deadline = 0;            // kept from an earlier batch: when it must leave
     };
 
     bool open = false;
     ENetSocket socket = ENET_SOCKET_NULL;
     bool mayMerge = true;
     BatchTotals* totals = nullptr;
+    HeldAcknowledgements::Store* kept = nullptr;  // where acknowledgements wait past the batch
     std::vector<uint8_t> bytes;
     std::vector<Datagram> datagrams;
     // By peer (address and peer field): the last held datagram that needs no acknowledgement.
@@ -111,6 +199,9 @@ struct HeldDatagrams {
         }
         uint64_t peer = uint64_t{address->host} << 32 | uint64_t{address->port} << 16 |
                         (field & ~(kSentTimeFlag | kCompressedFlag));
+        datagram.peer = peer;
+        datagram.acknowledgesOnly =
+            !(field & kSentTimeFlag) && AcknowledgesMessagesOnly(bytes.data() + offset + datagram.header, length - datagram.header);
         auto earlier = mergeable.find(peer);
         if (earlier != mergeable.end()) {
             Datagram& rider = datagrams[earlier->second];
@@ -126,6 +217,8 @@ struct HeldDatagrams {
                             length - datagram.header);
                 datagram.offset = merged;
                 datagram.length += riderCommands;
+                datagram.acknowledgesOnly = datagram.acknowledgesOnly && rider.acknowledgesOnly;
+                datagram.deadline = rider.deadline;
                 rider.length = 0;
                 if (totals) ++totals->merged;
             }
@@ -136,13 +229,39 @@ struct HeldDatagrams {
         return static_cast<int>(length);
     }
 
-    // Sends every held datagram in order; one that fails is lost, as a datagram on the wire may be.
+    // The datagrams `store` kept from earlier batches, held again as if just sent, so that the
+    // next datagram to the same peer carries them.
+    void TakeBack(HeldAcknowledgements::Store& store) {
+        kept = &store;
+        for (const auto& k : store.kept) {
+            size_t offset = bytes.size();
+            bytes.insert(bytes.end(), store.bytes.begin() + static_cast<long>(k.offset),
+                         store.bytes.begin() + static_cast<long>(k.offset + k.length));
+            mergeable[k.peer] = datagrams.size();
+            datagrams.push_back({offset, k.length, kShortHeader, k.to, k.peer, true, k.deadline});
+        }
+        store.Forget();
+    }
+
+    // Sends every held datagram in order, but for the acknowledgements the batch may keep until
+    // their deadline; one that fails is lost, as a datagram on the wire may be.
     void SendAll() {
         messages.clear();
         pieces.clear();
         pieces.reserve(datagrams.size());
+        double now = kept ? SteadyNow() : 0;
         for (Datagram& d : datagrams) {
             if (d.length == 0) continue;
+            if (kept && d.acknowledgesOnly) {
+                if (d.deadline == 0) {
+                    d.deadline = now + kept->holdSeconds;
+                    if (totals) ++totals->kept;
+                }
+                if (d.deadline > now) {
+                    kept->Keep(d.peer, d.to, d.deadline, bytes.data() + d.offset, d.length);
+                    continue;
+                }
+            }
             pieces.push_back({bytes.data() + d.offset, d.length});
             mmsghdr m{};
             m.msg_hdr.msg_name = &d.to;
@@ -179,12 +298,9 @@ thread_local ReceiveQueue::Buffers* reading = nullptr;
 
 // A queue's datagrams: one system call fills up to kDatagramsPerCall slots, each as large as the
 // largest datagram the transport reads.
-struct ReceiveQueue::Buffers {
+struct ReceiveQueue::Buffers : SocketBound {
     static constexpr size_t kSlotBytes = ENET_PROTOCOL_MAXIMUM_MTU;
 
-    // The socket the held datagrams came from; atomic as any thread may close a socket of its own
-    // while the queue's thread reads.
-    std::atomic<ENetSocket> socket{ENET_SOCKET_NULL};
     std::vector<uint8_t> bytes = std::vector<uint8_t>(kDatagramsPerCall * kSlotBytes);
     std::array<mmsghdr, kDatagramsPerCall> messages{};
     std::array<iovec, kDatagramsPerCall> pieces{};
@@ -195,7 +311,7 @@ struct ReceiveQueue::Buffers {
     bool drained = false;
     ReceiveTotals totals;
 
-    void Forget() { next = count = 0; }
+    void Forget() override { next = count = 0; }
 
     // Reads what waits on the socket, up to a batch: datagrams read, 0 when none waited, -1 on
     // an error.
@@ -246,31 +362,23 @@ struct ReceiveQueue::Buffers {
     }
 };
 
-namespace {
+ReceiveQueue::ReceiveQueue() : buffers(std::make_unique<Buffers>()) { SocketBounds::Get().Add(buffers.get()); }
 
-// Every queue in the process, so that closing a socket drops what was read from it. Never
-// destroyed: a socket may close during the process's exit.
-struct LiveQueues {
-    std::mutex mutex;
-    std::vector<ReceiveQueue::Buffers*> queues;
-};
-LiveQueues& Live() {
-    static auto* live = new LiveQueues;
-    return *live;
+ReceiveQueue::~ReceiveQueue() { SocketBounds::Get().Remove(buffers.get()); }
+
+HeldAcknowledgements::HeldAcknowledgements(double holdSeconds) : store(std::make_unique<Store>()) {
+    store->holdSeconds = holdSeconds;
+    SocketBounds::Get().Add(store.get());
 }
 
-}  // namespace
+HeldAcknowledgements::~HeldAcknowledgements() { SocketBounds::Get().Remove(store.get()); }
 
-ReceiveQueue::ReceiveQueue() : buffers(std::make_unique<Buffers>()) {
-    LiveQueues& live = Live();
-    std::lock_guard lock(live.mutex);
-    live.queues.push_back(buffers.get());
-}
+size_t HeldAcknowledgements::Held() const { return store->kept.size(); }
 
-ReceiveQueue::~ReceiveQueue() {
-    LiveQueues& live = Live();
-    std::lock_guard lock(live.mutex);
-    std::erase(live.queues, buffers.get());
+double HeldAcknowledgements::NextDeadline() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& k : store->kept) next = std::min(next, k.deadline);
+    return next;
 }
 
 size_t ReceiveQueue::Held() const { return buffers->count - buffers->next; }
@@ -304,17 +412,21 @@ void ApplyProtocolLimits(_ENetHost* host, size_t maxWaitingBytes) {
     host->maximumWaitingData = maxWaitingBytes;
 }
 
-void WaitForPass(_ENetHost* host, int timeoutMs, double tickSeconds, double& lastPassAt, const ReceiveQueue* queue) {
-    using namespace std::chrono;
-    auto steadyNow = [] { return duration<double>(steady_clock::now().time_since_epoch()).count(); };
+void WaitForPass(_ENetHost* host, int timeoutMs, double tickSeconds, double& lastPassAt, const ReceiveQueue* queue,
+                 const HeldAcknowledgements* acknowledgements) {
     if (queue && queue->Held() > 0) {
-        lastPassAt = steadyNow();
+        lastPassAt = SteadyNow();
         return;
     }
     if (tickSeconds > 0) {
-        double early = lastPassAt + tickSeconds - steadyNow();
-        if (early > 0) std::this_thread::sleep_for(duration<double>(early));
-        lastPassAt = steadyNow();
+        double early = lastPassAt + tickSeconds - SteadyNow();
+        if (early > 0) std::this_thread::sleep_for(std::chrono::duration<double>(early));
+        lastPassAt = SteadyNow();
+    }
+    if (acknowledgements && acknowledgements->Held() > 0) {
+        // A kept acknowledgement leaves at its deadline, traffic or not.
+        double left = acknowledgements->NextDeadline() - SteadyNow();
+        timeoutMs = left > 0 ? std::min(timeoutMs, static_cast<int>(std::ceil(left * 1000))) : 0;
     }
     if (timeoutMs > 0) {
         enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
@@ -322,13 +434,21 @@ void WaitForPass(_ENetHost* host, int timeoutMs, double tickSeconds, double& las
     }
 }
 
-SendBatch::SendBatch(_ENetHost* host, BatchTotals* totals) {
+SendBatch::SendBatch(_ENetHost* host, BatchTotals* totals, HeldAcknowledgements* acknowledgements) {
     if (held.open || !host) return;
     owns = true;
     held.open = true;
     held.socket = host->socket;
     held.mayMerge = host->checksum == nullptr && host->compressor.context == nullptr && host->compressor.compress == nullptr;
     held.totals = totals;
+    if (acknowledgements && held.mayMerge) {
+        HeldAcknowledgements::Store& store = *acknowledgements->store;
+        if (store.socket != host->socket) {
+            store.Forget();
+            store.socket = host->socket;
+        }
+        held.TakeBack(store);
+    }
 }
 
 SendBatch::~SendBatch() {
@@ -336,6 +456,7 @@ SendBatch::~SendBatch() {
     held.SendAll();
     held.open = false;
     held.totals = nullptr;
+    held.kept = nullptr;
 }
 
 }  // namespace vh::protocol
@@ -350,18 +471,10 @@ extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address, c
 }
 
 // The transport closes its sockets through this function, in place of the library's own: what
-// was read ahead from the socket goes with it.
+// was read ahead from the socket, or kept to be sent on it, goes with it.
 extern "C" void enet_socket_destroy(ENetSocket socket) {
     if (socket == ENET_SOCKET_NULL) return;
-    {
-        vh::protocol::LiveQueues& live = vh::protocol::Live();
-        std::lock_guard lock(live.mutex);
-        for (vh::protocol::ReceiveQueue::Buffers* queue : live.queues)
-            if (queue->socket == socket) {
-                queue->Forget();
-                queue->socket = ENET_SOCKET_NULL;
-            }
-    }
+    vh::protocol::SocketBounds::Get().Closed(socket);
     close(socket);
 }
 

@@ -18,21 +18,48 @@ void InitializeTransport();
 void ApplyProtocolLimits(_ENetHost* host, size_t maxWaitingBytes);
 
 class ReceiveQueue;
+class HeldAcknowledgements;
 
 // Waits before a service pass of `host`: first until `tickSeconds` after the last pass began
 // (`lastPassAt`, seconds on the steady clock, updated here), then up to `timeoutMs` for traffic.
 // A pass that starts no sooner than a tick after the last takes in more at once, so that a
 // peer's acknowledgements and messages share datagrams more often and the transport walks its
 // peers less often per message. It does not wait at all while `queue` (the host's, if it reads
-// through one) holds datagrams already read. Call it outside any send batch.
+// through one) holds datagrams already read, and waits for traffic no longer than the first
+// deadline of the `acknowledgements` its send batches keep. Call it outside any send batch.
 void WaitForPass(_ENetHost* host, int timeoutMs, double tickSeconds, double& lastPassAt,
-                 const ReceiveQueue* queue = nullptr);
+                 const ReceiveQueue* queue = nullptr, const HeldAcknowledgements* acknowledgements = nullptr);
 
 // Datagrams that really left a host's socket in batches, and the system calls they took.
 struct BatchTotals {
     uint64_t datagrams = 0;  // sent
     uint64_t merged = 0;     // datagrams of the transport that rode inside another one instead
     uint64_t calls = 0;      // system calls that sent them
+    uint64_t kept = 0;       // datagrams of acknowledgements alone kept past their batch
+};
+
+// Datagrams that carry nothing but acknowledgements, kept by a host's send batches past their
+// end, each up to `holdSeconds` after its batch, so that it rides in the next datagram to the
+// same peer instead of leaving alone; at its deadline it leaves alone. An acknowledgement that
+// arrives later tells the peer of nothing new, and as long as it arrives before the peer next
+// reads its socket the peer measures the same round trip. What is kept goes when its socket closes.
+class HeldAcknowledgements {
+public:
+    explicit HeldAcknowledgements(double holdSeconds);
+    ~HeldAcknowledgements();
+    HeldAcknowledgements(const HeldAcknowledgements&) = delete;
+    HeldAcknowledgements& operator=(const HeldAcknowledgements&) = delete;
+
+    // Datagrams kept now.
+    size_t Held() const;
+    // When the first of them must leave, in seconds on the steady clock; infinity when none is kept.
+    double NextDeadline() const;
+
+    struct Store;
+
+private:
+    friend class SendBatch;
+    std::unique_ptr<Store> store;
 };
 
 // While a batch is open on a thread, the datagrams its host sends from that thread are held and
@@ -41,13 +68,14 @@ struct BatchTotals {
 // rides inside the next datagram to the same peer when both fit in one default MTU: the
 // acknowledgements of what a service pass received leave with the replies the pass queued. What
 // arrives on the other end is what the transport would have sent, in the same order, in fewer
-// datagrams. Open a batch around receiving, handling and flushing, never around a wait: nothing
-// leaves before it closes. Outside a batch (or in a second one opened on the same thread while
-// the first is open) every datagram leaves at once. Hosts with a checksum or a compressor are
-// batched but never merged.
+// datagrams. With `acknowledgements`, datagrams of acknowledgements alone that nothing carried
+// stay there when the batch closes, and the next batch's datagrams carry them. Open a batch
+// around receiving, handling and flushing, never around a wait: nothing leaves before it closes.
+// Outside a batch (or in a second one opened on the same thread while the first is open) every
+// datagram leaves at once. Hosts with a checksum or a compressor are batched but never merged.
 class SendBatch {
 public:
-    explicit SendBatch(_ENetHost* host, BatchTotals* totals = nullptr);
+    explicit SendBatch(_ENetHost* host, BatchTotals* totals = nullptr, HeldAcknowledgements* acknowledgements = nullptr);
     ~SendBatch();
     SendBatch(const SendBatch&) = delete;
     SendBatch& operator=(const SendBatch&) = delete;

@@ -36,7 +36,8 @@ constexpr double kLoadWindow = 1.0;
 
 }  // namespace
 
-ServerHost::ServerHost(const ServerSettings& settings) : settings(settings), logic(this->settings, *this) {}
+ServerHost::ServerHost(const ServerSettings& settings)
+    : settings(settings), logic(this->settings, *this), keptAcknowledgements(settings.acknowledgementHoldSeconds) {}
 
 ServerHost::~ServerHost() {
     if (host) enet_host_destroy(host);
@@ -67,12 +68,13 @@ bool ServerHost::Start() {
 
 void ServerHost::Poll(int timeoutMs, double now) {
     // The wait stands outside the send batch: nothing may be held while the thread sleeps.
-    WaitForPass(host, timeoutMs, settings.sendTickSeconds, lastPassAt, &readAhead);
+    HeldAcknowledgements* kept = settings.acknowledgementHoldSeconds > 0 ? &keptAcknowledgements : nullptr;
+    WaitForPass(host, timeoutMs, settings.sendTickSeconds, lastPassAt, &readAhead, kept);
     double cpuAtStart = ThreadCpuSeconds();
     // What came in is handled before anything leaves; then each peer's acknowledgements and the
     // messages queued for it leave together, in as few datagrams and system calls as they fit.
     // Datagrams come in the same way, many to a system call.
-    std::optional<SendBatch> batch(std::in_place, host, &batchTotals);
+    std::optional<SendBatch> batch(std::in_place, host, &batchTotals, kept);
     std::optional<ReceiveBatch> reads(std::in_place, host, readAhead);
     ENetEvent event;
     int result = enet_host_service(host, &event, 0);

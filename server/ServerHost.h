@@ -71,6 +71,7 @@ private:
     TransportTotals transport;
     protocol::BatchTotals batchTotals;  // of the running Poll
     protocol::ReceiveQueue readAhead;   // datagrams read from the host's socket, not yet handled
+    protocol::HeldAcknowledgements keptAcknowledgements;  // waiting for a datagram to ride in
     ServerStats lastStats;
     double lastStatusAt = 0;
     double nextSweepAt = 0;

@@ -40,6 +40,10 @@ struct ServerSettings {
     // message falls, at the cost of up to this much waiting for a message. 0: a pass as soon as
     // anything arrives.
     double sendTickSeconds = 0.0005;
+    // A datagram of nothing but acknowledgements waits up to this long for a datagram to the same
+    // peer to ride in (in a room, the relay of the next member's frame) before it leaves alone.
+    // 0: it leaves at the end of its pass.
+    double acknowledgementHoldSeconds = 0.012;
     LogSink log = StderrSink("[server] ");  // where the server's log lines go
 
     // Transport slots: every player, and the spare ones (the transport allows up to 4095).
