@@ -85,6 +85,12 @@ void ServerHost::Poll(int timeoutMs, double now) {
                 // The transport gives up on a peer after the settings' timeout, no sooner.
                 auto timeout = static_cast<enet_uint32>(settings.peerTimeoutMs);
                 enet_peer_timeout(event.peer, 0, timeout, timeout);
+                // Neither end thins its unreliable messages when the round trip wavers: with
+                // acknowledgements that wait for a ride, and clients that read once a frame, it
+                // wavers by a frame without any congestion, and the streams would lose a few in a
+                // hundred for nothing. The transport tells the client the same.
+                enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                             ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
                 overQueueSince[id] = -1;
                 logic.Connected(id, event.data, now);
                 break;
