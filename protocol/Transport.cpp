@@ -16,7 +16,6 @@
 #include <limits>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include <enet/enet.h>
@@ -150,6 +149,59 @@ struct HeldAcknowledgements::Store : SocketBound {
 
 namespace {
 
+// By peer key, a held datagram's index: open addressing, emptied at once by a new stamp, so that
+// a batch's lookups allocate nothing.
+class RiderIndex {
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    uint32_t Find(uint64_t key) const {
+        const Slot& slot = slots[SlotOf(key)];
+        return slot.stamp == stamp ? slot.datagram : kNone;
+    }
+    // `datagram` kNone: none for that key.
+    void Set(uint64_t key, uint32_t datagram) {
+        Slot& slot = slots[SlotOf(key)];
+        if (slot.stamp != stamp) {
+            slot = {key, stamp, datagram};
+            if (++used * 2 > slots.size()) Grow();
+            return;
+        }
+        slot.datagram = datagram;
+    }
+    void Clear() {
+        used = 0;
+        if (++stamp != 0) return;
+        for (Slot& slot : slots) slot.stamp = 0;
+        stamp = 1;
+    }
+
+private:
+    struct Slot {
+        uint64_t key = 0;
+        uint32_t stamp = 0;  // the slot is in use when it is the index's
+        uint32_t datagram = kNone;
+    };
+
+    // The key's slot, or the free slot where it would go.
+    size_t SlotOf(uint64_t key) const {
+        size_t mask = slots.size() - 1;
+        size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        while (slots[at].stamp == stamp && slots[at].key != key) at = (at + 1) & mask;
+        return at;
+    }
+    void Grow() {
+        std::vector<Slot> old(slots.size() * 2);
+        old.swap(slots);
+        for (const Slot& slot : old)
+            if (slot.stamp == stamp) slots[SlotOf(slot.key)] = slot;
+    }
+
+    std::vector<Slot> slots = std::vector<Slot>(1024);  // a power of two
+    uint32_t stamp = 1;
+    size_t used = 0;
+};
+
 // The datagrams of the batch open on this thread.
 struct HeldDatagrams {
     struct Datagram {
@@ -169,7 +221,7 @@ struct HeldDatagrams {
     std::vector<uint8_t> bytes;
     std::vector<Datagram> datagrams;
     // By peer (address and peer field): the last held datagram that needs no acknowledgement.
-    std::unordered_map<uint64_t, size_t> mergeable;
+    RiderIndex mergeable;
     std::vector<mmsghdr> messages;
     std::vector<iovec> pieces;
 
@@ -202,9 +254,9 @@ struct HeldDatagrams {
         datagram.peer = peer;
         datagram.acknowledgesOnly =
             !(field & kSentTimeFlag) && AcknowledgesMessagesOnly(bytes.data() + offset + datagram.header, length - datagram.header);
-        auto earlier = mergeable.find(peer);
-        if (earlier != mergeable.end()) {
-            Datagram& rider = datagrams[earlier->second];
+        uint32_t earlier = mergeable.Find(peer);
+        if (earlier != RiderIndex::kNone) {
+            Datagram& rider = datagrams[earlier];
             size_t riderCommands = rider.length - rider.header;
             if (length + riderCommands <= kMaxMergedBytes) {
                 // This datagram's header, the earlier one's commands, then its own.
@@ -222,9 +274,9 @@ struct HeldDatagrams {
                 rider.length = 0;
                 if (totals) ++totals->merged;
             }
-            mergeable.erase(earlier);
+            mergeable.Set(peer, RiderIndex::kNone);
         }
-        if (!(field & kSentTimeFlag)) mergeable[peer] = datagrams.size();
+        if (!(field & kSentTimeFlag)) mergeable.Set(peer, static_cast<uint32_t>(datagrams.size()));
         datagrams.push_back(datagram);
         return static_cast<int>(length);
     }
@@ -237,7 +289,7 @@ struct HeldDatagrams {
             size_t offset = bytes.size();
             bytes.insert(bytes.end(), store.bytes.begin() + static_cast<long>(k.offset),
                          store.bytes.begin() + static_cast<long>(k.offset + k.length));
-            mergeable[k.peer] = datagrams.size();
+            mergeable.Set(k.peer, static_cast<uint32_t>(datagrams.size()));
             datagrams.push_back({offset, k.length, kShortHeader, k.to, k.peer, true, k.deadline});
         }
         store.Forget();
@@ -285,7 +337,7 @@ struct HeldDatagrams {
         }
         bytes.clear();
         datagrams.clear();
-        mergeable.clear();
+        mergeable.Clear();
     }
 };
 

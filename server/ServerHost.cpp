@@ -67,7 +67,8 @@ bool ServerHost::Start() {
 }
 
 void ServerHost::Poll(int timeoutMs, double now) {
-    // The wait stands outside the send batch: nothing may be held while the thread sleeps.
+    // The wait stands outside the send batch: nothing but kept acknowledgements, whose first
+    // deadline bounds it, may wait while the thread sleeps.
     HeldAcknowledgements* kept = settings.acknowledgementHoldSeconds > 0 ? &keptAcknowledgements : nullptr;
     WaitForPass(host, timeoutMs, settings.sendTickSeconds, lastPassAt, &readAhead, kept);
     double cpuAtStart = ThreadCpuSeconds();
