@@ -67,9 +67,11 @@ double ThreadCpuSeconds(std::thread& thread) {
 class BareRelay {
 public:
     // `batched`: each pass runs as the room server's does (wait with the room server's send
-    // tick, then receive, forward and flush in one send batch); otherwise the transport's plain
-    // service loop with a flush per pass.
-    explicit BareRelay(bool batched, double tickSeconds) : batched(batched), tickSeconds(tickSeconds) {
+    // tick, then receive in batches, forward and flush in one send batch that keeps lone
+    // acknowledgements as long as the room server does; no thinning of unreliable messages);
+    // otherwise the transport's plain service loop with a flush per pass.
+    BareRelay(bool batched, double tickSeconds, double holdSeconds)
+        : batched(batched), tickSeconds(tickSeconds), kept(holdSeconds) {
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = 0;
@@ -85,10 +87,12 @@ public:
         while (!stop) {
             ENetEvent event;
             std::optional<SendBatch> batch;
+            std::optional<ReceiveBatch> reads;
             int result;
             if (batched) {
-                WaitForPass(host, 5, tickSeconds, lastPassAt);
-                batch.emplace(host);
+                WaitForPass(host, 5, tickSeconds, lastPassAt, &readAhead, &kept);
+                batch.emplace(host, nullptr, &kept);
+                reads.emplace(host, readAhead);
                 result = enet_host_service(host, &event, 0);
             } else {
                 result = enet_host_service(host, &event, 5);
@@ -96,6 +100,9 @@ public:
             while (result > 0) {
                 size_t index = event.peer - host->peers;
                 if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                    if (batched)
+                        enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                                     ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
                     std::vector<ENetPeer*>& group = groups[event.data];
                     group.push_back(event.peer);
                     groupOf[index] = &group;
@@ -116,6 +123,8 @@ public:
 private:
     bool batched;
     double tickSeconds, lastPassAt = 0;
+    ReceiveQueue readAhead;
+    HeldAcknowledgements kept;
     ENetHost* host = nullptr;
     std::unordered_map<uint32_t, std::vector<ENetPeer*>> groups;  // by connect data
     std::vector<std::vector<ENetPeer*>*> groupOf;                  // by peer index
@@ -631,7 +640,7 @@ private:
 class BareRelayThread {
 public:
     explicit BareRelayThread(bool batched)
-        : relay(batched, BenchSettings().sendTickSeconds), thread([this] {
+        : relay(batched, BenchSettings().sendTickSeconds, BenchSettings().acknowledgementHoldSeconds), thread([this] {
               pthread_setname_np(pthread_self(), "bare-relay");  // for profilers
               relay.Run(stop);
           }) {}
