@@ -115,7 +115,8 @@ void ServerHost::Poll(int timeoutMs, double now) {
     enet_host_flush(host);
     batch.reset();
     // The transport's own counters are 32 bits: moved to ours after every poll. It counts the
-    // datagrams it handed over, the batch those that rode inside others.
+    // datagrams it handed over, the batch those that rode inside others (an acknowledgement kept
+    // from an earlier poll may ride in this one: the sum is right modulo 2^64, as it must be).
     transport.datagramsSent.fetch_add(host->totalSentPackets - batchTotals.merged, std::memory_order_relaxed);
     transport.sendCalls.fetch_add(batchTotals.calls, std::memory_order_relaxed);
     batchTotals = {};

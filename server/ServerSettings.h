@@ -42,7 +42,9 @@ struct ServerSettings {
     double sendTickSeconds = 0.0005;
     // A datagram of nothing but acknowledgements waits up to this long for a datagram to the same
     // peer to ride in (in a room, the relay of the next member's frame) before it leaves alone.
-    // 0: it leaves at the end of its pass.
+    // Under a frame of a client that reads at 60 Hz, with room for the send tick: on a short path
+    // the acknowledgement still arrives before the client next reads, and its round trip reads
+    // the same. 0: it leaves at the end of its pass.
     double acknowledgementHoldSeconds = 0.012;
     LogSink log = StderrSink("[server] ");  // where the server's log lines go
 
