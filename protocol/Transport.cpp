@@ -16,6 +16,7 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <enet/enet.h>
@@ -127,23 +128,45 @@ struct SocketBounds {
 }  // namespace
 
 struct HeldAcknowledgements::Store : SocketBound {
+    static constexpr size_t kMaxBytes = 256;  // a longer datagram of acknowledgements leaves at once
     struct Kept {
         uint64_t peer = 0;
         sockaddr_in to{};
         double deadline = 0;
-        size_t offset = 0, length = 0;  // in `bytes`
+        size_t length = 0;
     };
     double holdSeconds = 0;
-    std::vector<uint8_t> bytes;
     std::vector<Kept> kept;
+    std::vector<std::array<uint8_t, kMaxBytes>> bytes;  // by kept datagram
+    std::unordered_map<uint64_t, uint32_t> byPeer;      // its index in `kept`
 
-    void Keep(uint64_t peer, const sockaddr_in& to, double deadline, const uint8_t* data, size_t length) {
-        kept.push_back({peer, to, deadline, bytes.size(), length});
-        bytes.insert(bytes.end(), data, data + length);
+    // False when it cannot be kept: too long, or one is kept for the peer already.
+    bool Keep(uint64_t peer, const sockaddr_in& to, double deadline, const uint8_t* data, size_t length) {
+        if (length > kMaxBytes || !byPeer.emplace(peer, static_cast<uint32_t>(kept.size())).second) return false;
+        kept.push_back({peer, to, deadline, length});
+        std::memcpy(bytes.emplace_back().data(), data, length);
+        return true;
+    }
+    // The kept datagram of a peer, or -1.
+    long Find(uint64_t peer) const {
+        if (kept.empty()) return -1;
+        auto found = byPeer.find(peer);
+        return found == byPeer.end() ? -1 : static_cast<long>(found->second);
+    }
+    void Remove(size_t index) {
+        byPeer.erase(kept[index].peer);
+        if (index + 1 != kept.size()) {
+            kept[index] = kept.back();
+            bytes[index] = bytes.back();
+            byPeer[kept[index].peer] = static_cast<uint32_t>(index);
+        }
+        kept.pop_back();
+        bytes.pop_back();
     }
     void Forget() override {
-        bytes.clear();
         kept.clear();
+        bytes.clear();
+        byPeer.clear();
     }
 };
 
@@ -254,6 +277,8 @@ struct HeldDatagrams {
         datagram.peer = peer;
         datagram.acknowledgesOnly =
             !(field & kSentTimeFlag) && AcknowledgesMessagesOnly(bytes.data() + offset + datagram.header, length - datagram.header);
+        if (kept)
+            if (long index = kept->Find(peer); index >= 0) TakeBack(static_cast<size_t>(index));
         uint32_t earlier = mergeable.Find(peer);
         if (earlier != RiderIndex::kNone) {
             Datagram& rider = datagrams[earlier];
@@ -281,18 +306,15 @@ struct HeldDatagrams {
         return static_cast<int>(length);
     }
 
-    // The datagrams `store` kept from earlier batches, held again as if just sent, so that the
-    // next datagram to the same peer carries them.
-    void TakeBack(HeldAcknowledgements::Store& store) {
-        kept = &store;
-        for (const auto& k : store.kept) {
-            size_t offset = bytes.size();
-            bytes.insert(bytes.end(), store.bytes.begin() + static_cast<long>(k.offset),
-                         store.bytes.begin() + static_cast<long>(k.offset + k.length));
-            mergeable.Set(k.peer, static_cast<uint32_t>(datagrams.size()));
-            datagrams.push_back({offset, k.length, kShortHeader, k.to, k.peer, true, k.deadline});
-        }
-        store.Forget();
+    // The datagram `kept` keeps at `index`, held again as if just sent, so that a datagram to
+    // the same peer carries it or it leaves with the batch.
+    void TakeBack(size_t index) {
+        const auto& k = kept->kept[index];
+        size_t offset = bytes.size();
+        bytes.insert(bytes.end(), kept->bytes[index].begin(), kept->bytes[index].begin() + static_cast<long>(k.length));
+        mergeable.Set(k.peer, static_cast<uint32_t>(datagrams.size()));
+        datagrams.push_back({offset, k.length, kShortHeader, k.to, k.peer, true, k.deadline});
+        kept->Remove(index);
     }
 
     // Sends every held datagram in order, but for the acknowledgements the batch may keep until
@@ -302,6 +324,9 @@ struct HeldDatagrams {
         pieces.clear();
         pieces.reserve(datagrams.size());
         double now = kept ? SteadyNow() : 0;
+        if (kept)
+            for (size_t i = kept->kept.size(); i-- > 0;)
+                if (kept->kept[i].deadline <= now) TakeBack(i);
         for (Datagram& d : datagrams) {
             if (d.length == 0) continue;
             if (kept && d.acknowledgesOnly) {
@@ -309,10 +334,7 @@ struct HeldDatagrams {
                     d.deadline = now + kept->holdSeconds;
                     if (totals) ++totals->kept;
                 }
-                if (d.deadline > now) {
-                    kept->Keep(d.peer, d.to, d.deadline, bytes.data() + d.offset, d.length);
-                    continue;
-                }
+                if (d.deadline > now && kept->Keep(d.peer, d.to, d.deadline, bytes.data() + d.offset, d.length)) continue;
             }
             pieces.push_back({bytes.data() + d.offset, d.length});
             mmsghdr m{};
@@ -499,7 +521,7 @@ SendBatch::SendBatch(_ENetHost* host, BatchTotals* totals, HeldAcknowledgements*
             store.Forget();
             store.socket = host->socket;
         }
-        held.TakeBack(store);
+        held.kept = &store;
     }
 }
 
