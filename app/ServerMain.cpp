@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1000, 120000));
     cli.add_option("--send-tick", settings.sendTickSeconds, "seconds between the starts of service passes (0: none)")
         ->check(CLI::Range(0.0, 0.01));
+    cli.add_option("--ack-hold", settings.acknowledgementHoldSeconds,
+                   "seconds a datagram of acknowledgements alone may wait to ride in another (0: none)")
+        ->check(CLI::Range(0.0, 0.05));
     cli.add_option("--status-interval", settings.statusIntervalSeconds, "seconds between status lines (0: none)")
         ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(cli, argc, argv);

@@ -15,6 +15,7 @@
 //
 // net_bench [--rooms N] [--windows N] [--window-seconds S] [--capacity] [--max-rooms N]
 //           [--send-tick-ms T]     (the room server's send tick)
+//           [--ack-hold-ms T]      (how long the room server keeps acknowledgements for a ride)
 //           [--profile-players N]  (only the room server at N players of the capacity ladder)
 #include <malloc.h>
 #include <pthread.h>
@@ -66,9 +67,11 @@ double ThreadCpuSeconds(std::thread& thread) {
 class BareRelay {
 public:
     // `batched`: each pass runs as the room server's does (wait with the room server's send
-    // tick, then receive, forward and flush in one send batch); otherwise the transport's plain
-    // service loop with a flush per pass.
-    explicit BareRelay(bool batched, double tickSeconds) : batched(batched), tickSeconds(tickSeconds) {
+    // tick, then receive in batches, forward and flush in one send batch that keeps lone
+    // acknowledgements as long as the room server does; no thinning of unreliable messages);
+    // otherwise the transport's plain service loop with a flush per pass.
+    BareRelay(bool batched, double tickSeconds, double holdSeconds)
+        : batched(batched), tickSeconds(tickSeconds), kept(holdSeconds) {
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = 0;
@@ -84,10 +87,12 @@ public:
         while (!stop) {
             ENetEvent event;
             std::optional<SendBatch> batch;
+            std::optional<ReceiveBatch> reads;
             int result;
             if (batched) {
-                WaitForPass(host, 5, tickSeconds, lastPassAt);
-                batch.emplace(host);
+                WaitForPass(host, 5, tickSeconds, lastPassAt, &readAhead, &kept);
+                batch.emplace(host, nullptr, &kept);
+                reads.emplace(host, readAhead);
                 result = enet_host_service(host, &event, 0);
             } else {
                 result = enet_host_service(host, &event, 5);
@@ -95,6 +100,9 @@ public:
             while (result > 0) {
                 size_t index = event.peer - host->peers;
                 if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                    if (batched)
+                        enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                                     ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
                     std::vector<ENetPeer*>& group = groups[event.data];
                     group.push_back(event.peer);
                     groupOf[index] = &group;
@@ -115,6 +123,8 @@ public:
 private:
     bool batched;
     double tickSeconds, lastPassAt = 0;
+    ReceiveQueue readAhead;
+    HeldAcknowledgements kept;
     ENetHost* host = nullptr;
     std::unordered_map<uint32_t, std::vector<ENetPeer*>> groups;  // by connect data
     std::vector<std::vector<ENetPeer*>*> groupOf;                  // by peer index
@@ -149,6 +159,7 @@ struct Window {
     double relayCpuSeconds = 0, wallSeconds = 0;
     double datagramsPerSecond = 0, bytesPerSecond = 0;  // through the relay's transport, both ways
     double sendCallsPerSecond = 0;                      // system calls that sent its datagrams
+    double receiveCallsPerSecond = 0;                   // system calls that read its datagrams
     double MessagesPerCpuSecond() const { return relayCpuSeconds > 0 ? delivered * wallSeconds / relayCpuSeconds : 0; }
     double Busy() const { return wallSeconds > 0 ? relayCpuSeconds / wallSeconds : 0; }
 };
@@ -468,7 +479,7 @@ private:
 };
 
 struct TransportSample {
-    double datagrams = 0, bytes = 0, sendCalls = 0;
+    double datagrams = 0, bytes = 0, sendCalls = 0, receiveCalls = 0;
 };
 
 // A relay under measure: where it serves and the thread it runs on.
@@ -571,6 +582,7 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
             window.datagramsPerSecond = (to.datagrams - from.datagrams) / load.seconds;
             window.bytesPerSecond = (to.bytes - from.bytes) / load.seconds;
             window.sendCallsPerSecond = (to.sendCalls - from.sendCalls) / load.seconds;
+            window.receiveCallsPerSecond = (to.receiveCalls - from.receiveCalls) / load.seconds;
             window.medianMs = Percentile(all, 0.5);
             window.p99Ms = Percentile(all, 0.99);
             results[t].windows.push_back(window);
@@ -580,10 +592,12 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
 }
 
 double sendTickSeconds = server::ServerSettings{}.sendTickSeconds;  // or from --send-tick-ms
+double acknowledgementHoldSeconds = server::ServerSettings{}.acknowledgementHoldSeconds;  // or from --ack-hold-ms
 
 server::ServerSettings BenchSettings() {
     server::ServerSettings settings;
     settings.sendTickSeconds = sendTickSeconds;
+    settings.acknowledgementHoldSeconds = acknowledgementHoldSeconds;
     settings.bindAddress = "127.0.0.1";
     settings.port = 0;
     settings.maxPlayers = 4000;
@@ -613,7 +627,7 @@ public:
                     const auto& t = host.Transport();
                     return TransportSample{static_cast<double>(t.datagramsSent + t.datagramsReceived),
                                            static_cast<double>(t.bytesSent + t.bytesReceived),
-                                           static_cast<double>(t.sendCalls)};
+                                           static_cast<double>(t.sendCalls), static_cast<double>(t.receiveCalls)};
                 }};
     }
 
@@ -626,7 +640,7 @@ private:
 class BareRelayThread {
 public:
     explicit BareRelayThread(bool batched)
-        : relay(batched, BenchSettings().sendTickSeconds), thread([this] {
+        : relay(batched, BenchSettings().sendTickSeconds, BenchSettings().acknowledgementHoldSeconds), thread([this] {
               pthread_setname_np(pthread_self(), "bare-relay");  // for profilers
               relay.Run(stop);
           }) {}
@@ -765,6 +779,7 @@ int main(int argc, char** argv) {
         if (flag == "--window-seconds") saturation.seconds = latency.seconds = std::atof(argv[i + 1]);
         if (flag == "--profile-players") profilePlayers = std::atoi(argv[i + 1]);
         if (flag == "--send-tick-ms") sendTickSeconds = std::atof(argv[i + 1]) / 1000;
+        if (flag == "--ack-hold-ms") acknowledgementHoldSeconds = std::atof(argv[i + 1]) / 1000;
         if (flag == "--max-rooms") maxRooms = std::min(std::atoi(argv[i + 1]), (ENET_PROTOCOL_MAXIMUM_PEER_ID - 64) / 2);
     }
     vh::protocol::InitializeTransport();
@@ -780,9 +795,11 @@ int main(int argc, char** argv) {
         load.windows = 10;
         Result r = RunRoomServer(load);
         for (const Window& w : r.windows)
-            std::printf("delivered %.3f reliable %.4f p99 %.2f ms busy %.2f, per player %.0f datagrams/s\n",
+            std::printf("delivered %.3f reliable %.4f p99 %.2f ms busy %.2f, per player %.0f datagrams/s, "
+                        "%.1f send calls/s, %.1f receive calls/s\n",
                         w.delivered / w.sentPerSecond, w.reliableShare, w.p99Ms, w.Busy(),
-                        w.datagramsPerSecond / profilePlayers);
+                        w.datagramsPerSecond / profilePlayers, w.sendCallsPerSecond / profilePlayers,
+                        w.receiveCallsPerSecond / profilePlayers);
         return 0;
     }
     std::printf("Vornhelm room service on loopback, one relay thread each, %d windows of %.1f s per measure\n\n",
@@ -866,7 +883,7 @@ int main(int argc, char** argv) {
             const char* figure;
             int held = 0;
             bool done = false;
-            double bytesPerPlayer = 0, datagramsPerPlayer = 0, callsPerPlayer = 0;
+            double bytesPerPlayer = 0, datagramsPerPlayer = 0, callsPerPlayer = 0, receiveCallsPerPlayer = 0;
             double playersPerCpuSecond = 0;  // players over the relay's CPU share, at the largest step counted
             bool failed = false;             // a step did not hold
         };
@@ -919,6 +936,8 @@ int main(int argc, char** argv) {
                     l.datagramsPerPlayer =
                         SpreadOf(Each(r, [](const Window& w) { return w.datagramsPerSecond; })).median / players;
                     l.callsPerPlayer = SpreadOf(Each(r, [](const Window& w) { return w.sendCallsPerSecond; })).median / players;
+                    l.receiveCallsPerPlayer =
+                        SpreadOf(Each(r, [](const Window& w) { return w.receiveCallsPerSecond; })).median / players;
                 }
                 if (counts) l.playersPerCpuSecond = players / busy;
                 if (Holds(r) && !l.failed) l.held = players;
@@ -930,8 +949,9 @@ int main(int argc, char** argv) {
             std::printf("  %-34s holds %d players on one thread; %.0f players per CPU second of it", l.name, l.held,
                         l.playersPerCpuSecond);
             if (l.bytesPerPlayer > 0)
-                std::printf(" (per player per second through the server: %.0f bytes, %.0f datagrams, %.0f send calls)",
-                            l.bytesPerPlayer, l.datagramsPerPlayer, l.callsPerPlayer);
+                std::printf(" (per player per second through the server: %.0f bytes, %.0f datagrams, %.1f send calls, "
+                            "%.1f receive calls)",
+                            l.bytesPerPlayer, l.datagramsPerPlayer, l.callsPerPlayer, l.receiveCallsPerPlayer);
             std::printf("\n");
             figures.emplace_back(l.figure, l.held);
             figures.emplace_back(std::string(l.figure) + "_by_cpu", l.playersPerCpuSecond);
@@ -944,6 +964,7 @@ int main(int argc, char** argv) {
         figures.emplace_back("server_bytes_per_player", ladders[0].bytesPerPlayer);
         figures.emplace_back("server_datagrams_per_player", ladders[0].datagramsPerPlayer);
         figures.emplace_back("server_send_calls_per_player", ladders[0].callsPerPlayer);
+        figures.emplace_back("server_receive_calls_per_player", ladders[0].receiveCallsPerPlayer);
         figures.emplace_back("server_datagrams_per_player_ticks", ladders[4].datagramsPerPlayer);
         figures.emplace_back("server_datagrams_per_player_single", ladders[5].datagramsPerPlayer);
     }

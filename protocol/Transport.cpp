@@ -5,10 +5,15 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
+#include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -63,22 +68,183 @@ int SendNow(ENetSocket socket, const ENetAddress* address, const ENetBuffer* buf
     return static_cast<int>(sent);
 }
 
+double SteadyNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// True when every command of a datagram's commands acknowledges a message: the datagram owes
+// the peer nothing but news of what arrived. Acknowledgements of the connection's own commands
+// (connecting, pings, disconnecting: on the transport's control channel) do not count, as the
+// peer's connection waits on them.
+bool AcknowledgesMessagesOnly(const uint8_t* commands, size_t length) {
+    constexpr uint8_t kControlChannel = 0xFF;
+    if (length == 0 || length % sizeof(ENetProtocolAcknowledge) != 0) return false;
+    for (size_t at = 0; at < length; at += sizeof(ENetProtocolAcknowledge))
+        if ((commands[at] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_ACKNOWLEDGE ||
+            commands[at + 1] == kControlChannel)
+            return false;
+    return true;
+}
+
+// Something kept for one socket past a batch; what it keeps goes when the socket closes.
+struct SocketBound {
+    // Atomic: any thread may close a socket of its own while the owner's thread works.
+    std::atomic<ENetSocket> socket{ENET_SOCKET_NULL};
+    virtual void Forget() = 0;
+
+protected:
+    ~SocketBound() = default;
+};
+
+// Everything kept for sockets in the process. Never destroyed: a socket may close during the
+// process's exit.
+struct SocketBounds {
+    std::mutex mutex;
+    std::vector<SocketBound*> all;
+
+    static SocketBounds& Get() {
+        static auto* live = new SocketBounds;
+        return *live;
+    }
+    void Add(SocketBound* bound) {
+        std::lock_guard lock(mutex);
+        all.push_back(bound);
+    }
+    void Remove(SocketBound* bound) {
+        std::lock_guard lock(mutex);
+        std::erase(all, bound);
+    }
+    void Closed(ENetSocket socket) {
+        std::lock_guard lock(mutex);
+        for (SocketBound* bound : all)
+            if (bound->socket == socket) {
+                bound->Forget();
+                bound->socket = ENET_SOCKET_NULL;
+            }
+    }
+};
+
+}  // namespace
+
+struct HeldAcknowledgements::Store : SocketBound {
+    static constexpr size_t kMaxBytes = 256;  // a longer datagram of acknowledgements leaves at once
+    struct Kept {
+        uint64_t peer = 0;
+        sockaddr_in to{};
+        double deadline = 0;
+        size_t length = 0;
+    };
+    double holdSeconds = 0;
+    std::vector<Kept> kept;
+    std::vector<std::array<uint8_t, kMaxBytes>> bytes;  // by kept datagram
+    std::unordered_map<uint64_t, uint32_t> byPeer;      // its index in `kept`
+
+    // False when it cannot be kept: too long, or one is kept for the peer already.
+    bool Keep(uint64_t peer, const sockaddr_in& to, double deadline, const uint8_t* data, size_t length) {
+        if (length > kMaxBytes || !byPeer.emplace(peer, static_cast<uint32_t>(kept.size())).second) return false;
+        kept.push_back({peer, to, deadline, length});
+        std::memcpy(bytes.emplace_back().data(), data, length);
+        return true;
+    }
+    // The kept datagram of a peer, or -1.
+    long Find(uint64_t peer) const {
+        if (kept.empty()) return -1;
+        auto found = byPeer.find(peer);
+        return found == byPeer.end() ? -1 : static_cast<long>(found->second);
+    }
+    void Remove(size_t index) {
+        byPeer.erase(kept[index].peer);
+        if (index + 1 != kept.size()) {
+            kept[index] = kept.back();
+            bytes[index] = bytes.back();
+            byPeer[kept[index].peer] = static_cast<uint32_t>(index);
+        }
+        kept.pop_back();
+        bytes.pop_back();
+    }
+    void Forget() override {
+        kept.clear();
+        bytes.clear();
+        byPeer.clear();
+    }
+};
+
+namespace {
+
+// By peer key, a held datagram's index: open addressing, emptied at once by a new stamp, so that
+// a batch's lookups allocate nothing.
+class RiderIndex {
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    uint32_t Find(uint64_t key) const {
+        const Slot& slot = slots[SlotOf(key)];
+        return slot.stamp == stamp ? slot.datagram : kNone;
+    }
+    // `datagram` kNone: none for that key.
+    void Set(uint64_t key, uint32_t datagram) {
+        Slot& slot = slots[SlotOf(key)];
+        if (slot.stamp != stamp) {
+            slot = {key, stamp, datagram};
+            if (++used * 2 > slots.size()) Grow();
+            return;
+        }
+        slot.datagram = datagram;
+    }
+    void Clear() {
+        used = 0;
+        if (++stamp != 0) return;
+        for (Slot& slot : slots) slot.stamp = 0;
+        stamp = 1;
+    }
+
+private:
+    struct Slot {
+        uint64_t key = 0;
+        uint32_t stamp = 0;  // the slot is in use when it is the index's
+        uint32_t datagram = kNone;
+    };
+
+    // The key's slot, or the free slot where it would go.
+    size_t SlotOf(uint64_t key) const {
+        size_t mask = slots.size() - 1;
+        size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        while (slots[at].stamp == stamp && slots[at].key != key) at = (at + 1) & mask;
+        return at;
+    }
+    void Grow() {
+        std::vector<Slot> old(slots.size() * 2);
+        old.swap(slots);
+        for (const Slot& slot : old)
+            if (slot.stamp == stamp) slots[SlotOf(slot.key)] = slot;
+    }
+
+    std::vector<Slot> slots = std::vector<Slot>(1024);  // a power of two
+    uint32_t stamp = 1;
+    size_t used = 0;
+};
+
 // The datagrams of the batch open on this thread.
 struct HeldDatagrams {
     struct Datagram {
         size_t offset = 0, length = 0;  // in `bytes`; length 0: it rode inside a later one
         size_t header = 0;              // bytes before its first command
         sockaddr_in to{};
+        uint64_t peer = 0;              // address and peer field, when it may carry or ride
+        bool acknowledgesOnly = false;  // every command is an acknowledgement
+        double deadline = 0;            // kept from an earlier batch: when it must leave
     };
 
     bool open = false;
     ENetSocket socket = ENET_SOCKET_NULL;
     bool mayMerge = true;
     BatchTotals* totals = nullptr;
+    HeldAcknowledgements::Store* kept = nullptr;  // where acknowledgements wait past the batch
     std::vector<uint8_t> bytes;
     std::vector<Datagram> datagrams;
     // By peer (address and peer field): the last held datagram that needs no acknowledgement.
-    std::unordered_map<uint64_t, size_t> mergeable;
+    RiderIndex mergeable;
     std::vector<mmsghdr> messages;
     std::vector<iovec> pieces;
 
@@ -108,9 +274,14 @@ struct HeldDatagrams {
         }
         uint64_t peer = uint64_t{address->host} << 32 | uint64_t{address->port} << 16 |
                         (field & ~(kSentTimeFlag | kCompressedFlag));
-        auto earlier = mergeable.find(peer);
-        if (earlier != mergeable.end()) {
-            Datagram& rider = datagrams[earlier->second];
+        datagram.peer = peer;
+        datagram.acknowledgesOnly =
+            !(field & kSentTimeFlag) && AcknowledgesMessagesOnly(bytes.data() + offset + datagram.header, length - datagram.header);
+        if (kept)
+            if (long index = kept->Find(peer); index >= 0) TakeBack(static_cast<size_t>(index));
+        uint32_t earlier = mergeable.Find(peer);
+        if (earlier != RiderIndex::kNone) {
+            Datagram& rider = datagrams[earlier];
             size_t riderCommands = rider.length - rider.header;
             if (length + riderCommands <= kMaxMergedBytes) {
                 // This datagram's header, the earlier one's commands, then its own.
@@ -123,23 +294,48 @@ struct HeldDatagrams {
                             length - datagram.header);
                 datagram.offset = merged;
                 datagram.length += riderCommands;
+                datagram.acknowledgesOnly = datagram.acknowledgesOnly && rider.acknowledgesOnly;
+                datagram.deadline = rider.deadline;
                 rider.length = 0;
                 if (totals) ++totals->merged;
             }
-            mergeable.erase(earlier);
+            mergeable.Set(peer, RiderIndex::kNone);
         }
-        if (!(field & kSentTimeFlag)) mergeable[peer] = datagrams.size();
+        if (!(field & kSentTimeFlag)) mergeable.Set(peer, static_cast<uint32_t>(datagrams.size()));
         datagrams.push_back(datagram);
         return static_cast<int>(length);
     }
 
-    // Sends every held datagram in order; one that fails is lost, as a datagram on the wire may be.
+    // The datagram `kept` keeps at `index`, held again as if just sent, so that a datagram to
+    // the same peer carries it or it leaves with the batch.
+    void TakeBack(size_t index) {
+        const auto& k = kept->kept[index];
+        size_t offset = bytes.size();
+        bytes.insert(bytes.end(), kept->bytes[index].begin(), kept->bytes[index].begin() + static_cast<long>(k.length));
+        mergeable.Set(k.peer, static_cast<uint32_t>(datagrams.size()));
+        datagrams.push_back({offset, k.length, kShortHeader, k.to, k.peer, true, k.deadline});
+        kept->Remove(index);
+    }
+
+    // Sends every held datagram in order, but for the acknowledgements the batch may keep until
+    // their deadline; one that fails is lost, as a datagram on the wire may be.
     void SendAll() {
         messages.clear();
         pieces.clear();
         pieces.reserve(datagrams.size());
+        double now = kept ? SteadyNow() : 0;
+        if (kept)
+            for (size_t i = kept->kept.size(); i-- > 0;)
+                if (kept->kept[i].deadline <= now) TakeBack(i);
         for (Datagram& d : datagrams) {
             if (d.length == 0) continue;
+            if (kept && d.acknowledgesOnly) {
+                if (d.deadline == 0) {
+                    d.deadline = now + kept->holdSeconds;
+                    if (totals) ++totals->kept;
+                }
+                if (d.deadline > now && kept->Keep(d.peer, d.to, d.deadline, bytes.data() + d.offset, d.length)) continue;
+            }
             pieces.push_back({bytes.data() + d.offset, d.length});
             mmsghdr m{};
             m.msg_hdr.msg_name = &d.to;
@@ -163,13 +359,120 @@ struct HeldDatagrams {
         }
         bytes.clear();
         datagrams.clear();
-        mergeable.clear();
+        mergeable.Clear();
     }
 };
 
 thread_local HeldDatagrams held;
 
+// The receive batch open on this thread, if any.
+thread_local ReceiveQueue::Buffers* reading = nullptr;
+
 }  // namespace
+
+// A queue's datagrams: one system call fills up to kDatagramsPerCall slots, each as large as the
+// largest datagram the transport reads.
+struct ReceiveQueue::Buffers : SocketBound {
+    static constexpr size_t kSlotBytes = ENET_PROTOCOL_MAXIMUM_MTU;
+
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(kDatagramsPerCall * kSlotBytes);
+    std::array<mmsghdr, kDatagramsPerCall> messages{};
+    std::array<iovec, kDatagramsPerCall> pieces{};
+    std::array<sockaddr_in, kDatagramsPerCall> from{};
+    unsigned next = 0, count = 0;  // the next datagram to hand over, and how many were read
+    // The last read of this batch found fewer than a full batch waiting: the socket was empty
+    // then, and what arrives later waits for the next pass instead of a read that finds nothing.
+    bool drained = false;
+    ReceiveTotals totals;
+
+    void Forget() override { next = count = 0; }
+
+    // Reads what waits on the socket, up to a batch: datagrams read, 0 when none waited, -1 on
+    // an error.
+    int Fill() {
+        next = count = 0;
+        for (unsigned i = 0; i < kDatagramsPerCall; ++i) {
+            pieces[i] = {bytes.data() + i * kSlotBytes, kSlotBytes};
+            messages[i] = {};
+            messages[i].msg_hdr.msg_name = &from[i];
+            messages[i].msg_hdr.msg_namelen = sizeof(from[i]);
+            messages[i].msg_hdr.msg_iov = &pieces[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        int got = recvmmsg(socket, messages.data(), kDatagramsPerCall, MSG_DONTWAIT, nullptr);
+        ++totals.calls;
+        if (got < 0) return errno == EWOULDBLOCK || errno == EAGAIN ? 0 : -1;
+        count = static_cast<unsigned>(got);
+        totals.datagrams += count;
+        drained = count < kDatagramsPerCall;
+        return got;
+    }
+
+    // The next datagram, as the transport's own read gives it: its length, 0 when none waits, -1
+    // on an error or for a datagram larger than the transport reads.
+    int Receive(ENetAddress* address, ENetBuffer* into, size_t intoCount) {
+        if (next == count) {
+            if (drained) return 0;
+            int got = Fill();
+            if (got <= 0) return got;
+        }
+        const mmsghdr& message = messages[next];
+        const uint8_t* data = bytes.data() + next * kSlotBytes;
+        const sockaddr_in& sender = from[next];
+        ++next;
+        size_t length = message.msg_len, room = 0;
+        for (size_t i = 0; i < intoCount; ++i) room += into[i].dataLength;
+        if ((message.msg_hdr.msg_flags & MSG_TRUNC) || length > room) return -1;
+        for (size_t i = 0, at = 0; i < intoCount && at < length; ++i) {
+            size_t piece = std::min(into[i].dataLength, length - at);
+            std::memcpy(into[i].data, data + at, piece);
+            at += piece;
+        }
+        if (address) {
+            address->host = sender.sin_addr.s_addr;
+            address->port = ntohs(sender.sin_port);
+        }
+        return static_cast<int>(length);
+    }
+};
+
+ReceiveQueue::ReceiveQueue() : buffers(std::make_unique<Buffers>()) { SocketBounds::Get().Add(buffers.get()); }
+
+ReceiveQueue::~ReceiveQueue() { SocketBounds::Get().Remove(buffers.get()); }
+
+HeldAcknowledgements::HeldAcknowledgements(double holdSeconds) : store(std::make_unique<Store>()) {
+    store->holdSeconds = holdSeconds;
+    SocketBounds::Get().Add(store.get());
+}
+
+HeldAcknowledgements::~HeldAcknowledgements() { SocketBounds::Get().Remove(store.get()); }
+
+size_t HeldAcknowledgements::Held() const { return store->kept.size(); }
+
+double HeldAcknowledgements::NextDeadline() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& k : store->kept) next = std::min(next, k.deadline);
+    return next;
+}
+
+size_t ReceiveQueue::Held() const { return buffers->count - buffers->next; }
+
+const ReceiveTotals& ReceiveQueue::Totals() const { return buffers->totals; }
+
+ReceiveBatch::ReceiveBatch(_ENetHost* host, ReceiveQueue& queue) {
+    if (reading || !host) return;
+    owns = true;
+    if (queue.buffers->socket != host->socket) {
+        queue.buffers->Forget();
+        queue.buffers->socket = host->socket;
+    }
+    queue.buffers->drained = false;
+    reading = queue.buffers.get();
+}
+
+ReceiveBatch::~ReceiveBatch() {
+    if (owns) reading = nullptr;
+}
 
 void InitializeTransport() {
     static std::once_flag once;
@@ -183,13 +486,21 @@ void ApplyProtocolLimits(_ENetHost* host, size_t maxWaitingBytes) {
     host->maximumWaitingData = maxWaitingBytes;
 }
 
-void WaitForPass(_ENetHost* host, int timeoutMs, double tickSeconds, double& lastPassAt) {
-    using namespace std::chrono;
-    auto steadyNow = [] { return duration<double>(steady_clock::now().time_since_epoch()).count(); };
+void WaitForPass(_ENetHost* host, int timeoutMs, double tickSeconds, double& lastPassAt, const ReceiveQueue* queue,
+                 const HeldAcknowledgements* acknowledgements) {
+    if (queue && queue->Held() > 0) {
+        lastPassAt = SteadyNow();
+        return;
+    }
     if (tickSeconds > 0) {
-        double early = lastPassAt + tickSeconds - steadyNow();
-        if (early > 0) std::this_thread::sleep_for(duration<double>(early));
-        lastPassAt = steadyNow();
+        double early = lastPassAt + tickSeconds - SteadyNow();
+        if (early > 0) std::this_thread::sleep_for(std::chrono::duration<double>(early));
+        lastPassAt = SteadyNow();
+    }
+    if (acknowledgements && acknowledgements->Held() > 0) {
+        // A kept acknowledgement leaves at its deadline, traffic or not.
+        double left = acknowledgements->NextDeadline() - SteadyNow();
+        timeoutMs = left > 0 ? std::min(timeoutMs, static_cast<int>(std::ceil(left * 1000))) : 0;
     }
     if (timeoutMs > 0) {
         enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
@@ -197,13 +508,21 @@ void WaitForPass(_ENetHost* host, int timeoutMs, double tickSeconds, double& las
     }
 }
 
-SendBatch::SendBatch(_ENetHost* host, BatchTotals* totals) {
+SendBatch::SendBatch(_ENetHost* host, BatchTotals* totals, HeldAcknowledgements* acknowledgements) {
     if (held.open || !host) return;
     owns = true;
     held.open = true;
     held.socket = host->socket;
     held.mayMerge = host->checksum == nullptr && host->compressor.context == nullptr && host->compressor.compress == nullptr;
     held.totals = totals;
+    if (acknowledgements && held.mayMerge) {
+        HeldAcknowledgements::Store& store = *acknowledgements->store;
+        if (store.socket != host->socket) {
+            store.Forget();
+            store.socket = host->socket;
+        }
+        held.kept = &store;
+    }
 }
 
 SendBatch::~SendBatch() {
@@ -211,6 +530,7 @@ SendBatch::~SendBatch() {
     held.SendAll();
     held.open = false;
     held.totals = nullptr;
+    held.kept = nullptr;
 }
 
 }  // namespace vh::protocol
@@ -222,4 +542,35 @@ extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address, c
     using vh::protocol::held;
     if (held.open && held.socket == socket) return held.Hold(address, buffers, bufferCount);
     return vh::protocol::SendNow(socket, address, buffers, bufferCount);
+}
+
+// The transport closes its sockets through this function, in place of the library's own: what
+// was read ahead from the socket, or kept to be sent on it, goes with it.
+extern "C" void enet_socket_destroy(ENetSocket socket) {
+    if (socket == ENET_SOCKET_NULL) return;
+    vh::protocol::SocketBounds::Get().Closed(socket);
+    close(socket);
+}
+
+// The transport reads every datagram through this function, in place of the library's own: a
+// receive batch open on the calling thread for this socket reads ahead in batches.
+extern "C" int enet_socket_receive(ENetSocket socket, ENetAddress* address, ENetBuffer* buffers, size_t bufferCount) {
+    using vh::protocol::reading;
+    if (reading && reading->socket == socket) return reading->Receive(address, buffers, bufferCount);
+    msghdr message{};
+    sockaddr_in from{};
+    if (address) {
+        message.msg_name = &from;
+        message.msg_namelen = sizeof(from);
+    }
+    message.msg_iov = reinterpret_cast<iovec*>(buffers);
+    message.msg_iovlen = bufferCount;
+    ssize_t length = recvmsg(socket, &message, MSG_NOSIGNAL);
+    if (length < 0) return errno == EWOULDBLOCK ? 0 : -1;
+    if (message.msg_flags & MSG_TRUNC) return -1;
+    if (address) {
+        address->host = from.sin_addr.s_addr;
+        address->port = ntohs(from.sin_port);
+    }
+    return static_cast<int>(length);
 }

@@ -36,7 +36,8 @@ constexpr double kLoadWindow = 1.0;
 
 }  // namespace
 
-ServerHost::ServerHost(const ServerSettings& settings) : settings(settings), logic(this->settings, *this) {}
+ServerHost::ServerHost(const ServerSettings& settings)
+    : settings(settings), logic(this->settings, *this), keptAcknowledgements(settings.acknowledgementHoldSeconds) {}
 
 ServerHost::~ServerHost() {
     if (host) enet_host_destroy(host);
@@ -66,12 +67,16 @@ bool ServerHost::Start() {
 }
 
 void ServerHost::Poll(int timeoutMs, double now) {
-    // The wait stands outside the send batch: nothing may be held while the thread sleeps.
-    WaitForPass(host, timeoutMs, settings.sendTickSeconds, lastPassAt);
+    // The wait stands outside the send batch: nothing but kept acknowledgements, whose first
+    // deadline bounds it, may wait while the thread sleeps.
+    HeldAcknowledgements* kept = settings.acknowledgementHoldSeconds > 0 ? &keptAcknowledgements : nullptr;
+    WaitForPass(host, timeoutMs, settings.sendTickSeconds, lastPassAt, &readAhead, kept);
     double cpuAtStart = ThreadCpuSeconds();
     // What came in is handled before anything leaves; then each peer's acknowledgements and the
     // messages queued for it leave together, in as few datagrams and system calls as they fit.
-    std::optional<SendBatch> batch(std::in_place, host, &batchTotals);
+    // Datagrams come in the same way, many to a system call.
+    std::optional<SendBatch> batch(std::in_place, host, &batchTotals, kept);
+    std::optional<ReceiveBatch> reads(std::in_place, host, readAhead);
     ENetEvent event;
     int result = enet_host_service(host, &event, 0);
     while (result > 0) {
@@ -81,6 +86,12 @@ void ServerHost::Poll(int timeoutMs, double now) {
                 // The transport gives up on a peer after the settings' timeout, no sooner.
                 auto timeout = static_cast<enet_uint32>(settings.peerTimeoutMs);
                 enet_peer_timeout(event.peer, 0, timeout, timeout);
+                // Neither end thins its unreliable messages when the round trip wavers: with
+                // acknowledgements that wait for a ride, and clients that read once a frame, it
+                // wavers by a frame without any congestion, and the streams would lose a few in a
+                // hundred for nothing. The transport tells the client the same.
+                enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                             ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
                 overQueueSince[id] = -1;
                 logic.Connected(id, event.data, now);
                 break;
@@ -100,13 +111,16 @@ void ServerHost::Poll(int timeoutMs, double now) {
         }
         result = enet_host_check_events(host, &event);
     }
+    reads.reset();
     enet_host_flush(host);
     batch.reset();
     // The transport's own counters are 32 bits: moved to ours after every poll. It counts the
-    // datagrams it handed over, the batch those that rode inside others.
+    // datagrams it handed over, the batch those that rode inside others (an acknowledgement kept
+    // from an earlier poll may ride in this one: the sum is right modulo 2^64, as it must be).
     transport.datagramsSent.fetch_add(host->totalSentPackets - batchTotals.merged, std::memory_order_relaxed);
     transport.sendCalls.fetch_add(batchTotals.calls, std::memory_order_relaxed);
     batchTotals = {};
+    transport.receiveCalls.store(readAhead.Totals().calls, std::memory_order_relaxed);
     transport.datagramsReceived.fetch_add(host->totalReceivedPackets, std::memory_order_relaxed);
     transport.bytesSent.fetch_add(host->totalSentData, std::memory_order_relaxed);
     transport.bytesReceived.fetch_add(host->totalReceivedData, std::memory_order_relaxed);

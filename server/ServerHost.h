@@ -49,7 +49,8 @@ public:
     // acknowledgements included; readable from any thread.
     struct TransportTotals {
         std::atomic<uint64_t> datagramsSent{0}, datagramsReceived{0}, bytesSent{0}, bytesReceived{0};
-        std::atomic<uint64_t> sendCalls{0};  // system calls that sent the datagrams of Poll
+        std::atomic<uint64_t> sendCalls{0};     // system calls that sent the datagrams of Poll
+        std::atomic<uint64_t> receiveCalls{0};  // system calls that read its datagrams
     };
     const TransportTotals& Transport() const { return transport; }
     std::string StatusLine(double now);
@@ -69,6 +70,8 @@ private:
     uint16_t port = 0;
     TransportTotals transport;
     protocol::BatchTotals batchTotals;  // of the running Poll
+    protocol::ReceiveQueue readAhead;   // datagrams read from the host's socket, not yet handled
+    protocol::HeldAcknowledgements keptAcknowledgements;  // waiting for a datagram to ride in
     ServerStats lastStats;
     double lastStatusAt = 0;
     double nextSweepAt = 0;

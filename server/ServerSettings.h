@@ -37,9 +37,15 @@ struct ServerSettings {
     double statusIntervalSeconds = 10; // the status line's interval; 0: none
     // Service passes start at most this often: a pass takes in more at once, so each peer's
     // acknowledgements and messages share datagrams more often and the transport's work per
-    // message falls, at the cost of up to this much waiting for a message. 0: a pass as soon as
-    // anything arrives.
-    double sendTickSeconds = 0.0005;
+    // message falls, at the cost of up to this much waiting for a message (a millisecond of the
+    // relay's 5 ms budget for its 99th percentile). 0: a pass as soon as anything arrives.
+    double sendTickSeconds = 0.001;
+    // A datagram of nothing but acknowledgements waits up to this long for a datagram to the same
+    // peer to ride in (in a room, the relay of the next member's frame) before it leaves alone.
+    // Under a frame of a client that reads at 60 Hz, with room for the send tick: on a short path
+    // the acknowledgement still arrives before the client next reads, and its round trip reads
+    // the same. 0: it leaves at the end of its pass.
+    double acknowledgementHoldSeconds = 0.012;
     LogSink log = StderrSink("[server] ");  // where the server's log lines go
 
     // Transport slots: every player, and the spare ones (the transport allows up to 4095).

@@ -27,6 +27,8 @@ public:
         Send(bytes, channel);
     }
     void Service();
+    // Its connection to the server, for tests of the transport's state.
+    const _ENetPeer& Connection() const { return *peer; }
 
     bool paused = false;  // a peer that stops reading (and so acknowledging) or has vanished
     bool connected = false;

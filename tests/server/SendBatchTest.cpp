@@ -10,6 +10,7 @@
 
 #include "protocol/Protocol.h"
 #include "protocol/Transport.h"
+#include "tests/server/LoopbackHosts.h"
 
 namespace vh::test {
 namespace {
@@ -17,23 +18,10 @@ namespace {
 using namespace protocol;
 
 // A listening host and a host connected to it, serviced by hand on the test's thread.
-class HostPair {
+class HostPair : public LoopbackHosts {
 public:
     HostPair() {
-        InitializeTransport();
-        ENetAddress address{};
-        enet_address_set_host_ip(&address, "127.0.0.1");
-        server = enet_host_create(&address, 4, kChannelCount, 0, 0);
-        ENetAddress bound{};
-        enet_socket_get_address(server->socket, &bound);
-        client = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
-        address.port = bound.port;
-        toServer = enet_host_connect(client, &address, kChannelCount, 0);
         for (int i = 0; i < 500 && !(toClient && clientConnected); ++i) Pass(false, false);
-    }
-    ~HostPair() {
-        enet_host_destroy(client);
-        enet_host_destroy(server);
     }
 
     // One pass of each host: wait briefly for traffic, take in every event, then let the client
@@ -58,8 +46,7 @@ public:
     }
     void Pass(bool batchServer, bool batchClient) { Pass(batchServer, batchClient, [] {}); }
 
-    ENetHost *server = nullptr, *client = nullptr;
-    ENetPeer *toServer = nullptr, *toClient = nullptr;
+    ENetPeer* toClient = nullptr;
     bool clientConnected = false;
     BatchTotals serverTotals, clientTotals;
     std::vector<std::vector<uint8_t>> atServer, echoed, streamed;  // what the server got; echoes by kind

@@ -3,6 +3,8 @@
 // the rooms of everyone else running.
 #include <gtest/gtest.h>
 
+#include <enet/enet.h>
+
 #include "protocol/Protocol.h"
 #include "tests/server/Loopback.h"
 
@@ -90,6 +92,14 @@ TEST(ServerTransportLimits, PacketsOverTheProtocolsLimitAreNeverReassembled) {
     EXPECT_EQ(stats.malformed, 0u) << "an oversized packet reached the logic";
     EXPECT_EQ(stats.packetsIn, packetsBefore + 1);
     EXPECT_EQ(b.Events("rpc"), std::vector<std::string>{"rpc 5 Small"});
+}
+
+TEST(ServerTransportLimits, ConnectionsDoNotThinTheirUnreliableMessagesWhenTheRoundTripWavers) {
+    Loopback loop;
+    RawPeer& raw = loop.AddRawPeer();
+    ASSERT_TRUE(loop.PumpUntil([&] { return raw.Connection().packetThrottleDeceleration == 0; }))
+        << "the server tells each client to keep its unreliable messages whatever the round trip";
+    EXPECT_EQ(raw.Connection().packetThrottle, static_cast<enet_uint32>(ENET_PEER_PACKET_THROTTLE_SCALE));
 }
 
 }  // namespace
