@@ -21,7 +21,7 @@ void Bot::Tap(Scene& scene, Vector2 at) {
 }
 
 bool Bot::TapWorld(Scene& scene, Vector3 world) {
-    Camera* cam = Camera::main();
+    Camera* cam = mainCamera.Get();
     if (!cam) return false;
     Vector3 s = cam->WorldToScreenPoint(world);
     const App& app = scene.app();
