@@ -2,11 +2,12 @@
 // The main camera, found once and kept while it can still serve: `Camera::main()` looks through
 // every component of the scene, and the shooting gun and the bots ask for it on every tap. A
 // gameplay scene holds one camera tagged "MainCamera".
-#include "engine/core/Ref.h"
+#include <memory>
 
 namespace vh {
 
 class Camera;
+class GameObject;
 
 class MainCameraCache {
 public:
@@ -16,7 +17,10 @@ public:
     Camera* Get();
 
 private:
-    Ref<Camera> kept;
+    // The camera's object is watched, not held: the camera follows the gun that keeps this
+    // cache, and a hold both ways would keep the two alive after their scene has gone.
+    std::weak_ptr<GameObject> keptObject;
+    Camera* kept = nullptr;
 };
 
 }  // namespace vh

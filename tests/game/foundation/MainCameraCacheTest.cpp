@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
@@ -49,6 +50,17 @@ TEST_F(MainCameraCacheTest, KeepsTheSceneCameraAndLetsGoOfOneThatCanNoLongerServ
         EXPECT_EQ(found, Camera::main());
         EXPECT_EQ(cache.Get(), found);
     }
+}
+
+TEST_F(MainCameraCacheTest, KeepsNoCameraAliveAfterItsSceneHasGone) {
+    Load("Gameplay1");
+    MainCameraCache cache;
+    Camera* kept = cache.Get();
+    ASSERT_NE(kept, nullptr);
+    std::weak_ptr<GameObject> object = kept->gameObject().weak_from_this();
+    Load("Gameplay2");
+    EXPECT_TRUE(object.expired());
+    EXPECT_EQ(cache.Get(), Camera::main());
 }
 
 TEST_F(MainCameraCacheTest, FindsNothingWhereNoMainCameraServes) {
