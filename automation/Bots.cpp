@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <numbers>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/App.h"
 #include "engine/core/Camera.h"
 #include "engine/core/MeshRenderer.h"
+#include "engine/core/Scene.h"
 #include "game/foundation/GameType.h"
 #include "game/gun/Player.h"
 #include "game/match/GameManager.h"
@@ -21,7 +23,7 @@ void Bot::Tap(Scene& scene, Vector2 at) {
 }
 
 bool Bot::TapWorld(Scene& scene, Vector3 world) {
-    Camera* cam = Camera::main();
+    Camera* cam = mainCamera.Get();
     if (!cam) return false;
     Vector3 s = cam->WorldToScreenPoint(world);
     const App& app = scene.app();
@@ -81,6 +83,20 @@ bool ShowsOwner(GameObject& hitBox) {
     return Shows(parent ? parent->gameObject() : hitBox);
 }
 
+// Offers `take` each active object below and including `object` tagged `tag`, in the order of the
+// scene's tag search (each object before its children), until `take` accepts one; true when it
+// did. The shooting bot stops at the first target it taps instead of collecting every tagged
+// object of the scene first. `take` must leave the scene's objects as they are.
+template <class Take>
+bool OfferTagged(GameObject& object, std::string_view tag, Take& take) {
+    if (object.isDestroyed() || !object.isLive() || !object.activeSelf()) return false;
+    if (object.CompareTag(tag) && take(object)) return true;
+    const Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i)
+        if (OfferTagged(t.GetChild(i).gameObject(), tag, take)) return true;
+    return false;
+}
+
 // "SHOOT": taps each target that has come into view, before its shot lands.
 class ShootBot : public Bot {
 public:
@@ -90,12 +106,14 @@ public:
         if (!watcher.Look(view) || !view.gun->isYourTurn) return;
         double now = scene.app().time.time;
         if (now - lastTap < 0.25) return;
-        for (GameObject* target : scene.FindGameObjectsWithTag("Enemy")) {
-            if (ShowsOwner(*target) && TapWorld(scene, target->transform().position())) {
+        auto tap = [&](GameObject& target) {
+            return ShowsOwner(target) && TapWorld(scene, target.transform().position());
+        };
+        for (const auto& root : scene.Roots())
+            if (OfferTagged(*root, "Enemy", tap)) {
                 lastTap = now;
                 return;
             }
-        }
     }
 
 private:

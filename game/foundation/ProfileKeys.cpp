@@ -33,6 +33,13 @@ int StoredCoin(const ProfileStore& store) {
     return store.GetIntInRange(Keys::Coin, 0, std::numeric_limits<int>::max(), 0);
 }
 
+OfflineMode StoredOfflineMode(const ProfileStore& store) {
+    std::string mode = store.GetString(Keys::OfflineMode);
+    if (mode == Keys::Level) return OfflineMode::Level;
+    if (mode == Keys::Endless) return OfflineMode::Endless;
+    return OfflineMode::None;
+}
+
 int AddCoin(ProfileStore& store, int delta) {
     return store.AddInt(Keys::Coin, delta, 0, std::numeric_limits<int>::max());
 }

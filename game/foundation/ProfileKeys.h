@@ -69,6 +69,10 @@ int StoredCurrentLevel(const ProfileStore& store, GameType type);
 int StoredTryStart(const ProfileStore& store, int skinIndex);
 // "Coin" within 0..INT_MAX, else 0.
 int StoredCoin(const ProfileStore& store);
+// The stored "OfflineMode": Level or Endless, None for any other value (never written, damaged).
+// Only the menu writes it, so a gameplay scene reads it once as it starts and keeps it.
+enum class OfflineMode { None, Level, Endless };
+OfflineMode StoredOfflineMode(const ProfileStore& store);
 // Adds `delta` coins (negative to spend); the balance stays within 0..INT_MAX. Returns it.
 int AddCoin(ProfileStore& store, int delta);
 // "CountRateGame" + 1, held below overflow: one more finished run or match.

@@ -138,7 +138,7 @@ void Player::Update() {
 
 Transform* Player::AimedTarget() {
     if (!app().input.PointerDown() || app().time.timeScale != 1.0f || !isYourTurn) return nullptr;
-    Camera* camera = Camera::main();
+    Camera* camera = mainCamera.Get();
     if (!camera) return nullptr;
     RaycastHit hit;
     Ray ray = camera->ScreenPointToRay(app().input.PointerPosition());

@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/net/RpcReceiver.h"
 #include "game/foundation/GameType.h"
+#include "game/foundation/MainCameraCache.h"
 
 namespace vh {
 
@@ -200,6 +201,9 @@ public:
     Player* NextShooter() const;
 
 private:
+    // The camera a shooting tap aims through.
+    MainCameraCache mainCamera;
+
     // The game type, offline or online.
     bool Shooting() const { return gameType == GameType::Shoot; }
     bool RoadRace() const { return gameType == GameType::Racing1; }

@@ -53,11 +53,11 @@ void GameManager::Awake() {
     if (statusNetwork == StatusNetwork::Online) return;
 
     ProfileStore& store = app().store();
-    std::string mode = store.GetString(Keys::OfflineMode);
-    if (mode == Keys::Endless) {
+    offlineMode = StoredOfflineMode(store);
+    if (offlineMode == OfflineMode::Endless) {
         Show(endlessPanel, true);
         Show(levelPanel, false);
-    } else if (mode == Keys::Level) {
+    } else if (offlineMode == OfflineMode::Level) {
         Show(endlessPanel, false);
         Show(levelPanel, true);
     }
@@ -123,9 +123,8 @@ void GameManager::ShowRecords(GameType type) {
 void GameManager::Update() {
     if (statusNetwork == StatusNetwork::Offline) {
         OfflineBackKey();
-        std::string mode = app().store().GetString(Keys::OfflineMode);
-        if (mode == Keys::Endless) EndlessDisplay();
-        else if (mode == Keys::Level) LevelDisplay();
+        if (offlineMode == OfflineMode::Endless) EndlessDisplay();
+        else if (offlineMode == OfflineMode::Level) LevelDisplay();
     } else {
         OnlineDisplay();
     }

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "game/foundation/GameType.h"
+#include "game/foundation/ProfileKeys.h"
 
 namespace vh {
 
@@ -164,6 +165,9 @@ public:
     void WatchAdsX5Coin();
 
 private:
+    // The stored offline mode, read as the scene starts (offline only).
+    OfflineMode offlineMode = OfflineMode::None;
+
     void SpawnOfflineGun(GameType type);
     void ShowRecords(GameType type);
     void OfflineBackKey();

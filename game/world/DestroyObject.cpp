@@ -7,10 +7,13 @@
 
 namespace vh {
 
-void DestroyObject::Awake() { myTransform = &transform(); }
+void DestroyObject::Awake() {
+    myTransform = &transform();
+    online = IsOnlineScene(scene().name());
+}
 
 void DestroyObject::Update() {
-    if (IsOnlineScene(scene().name())) return;
+    if (online) return;
     auto& manager = GameManager::Instance();
     if (!manager || !manager->mainPlayer) return;
     if (manager->mainPlayer->transform().position().z - myTransform->position().z < -2)

@@ -40,11 +40,14 @@ SpawnBullet::Step SpawnBullet::StepOf(int level) {
     return steps[Mathf::Clamp(level, 1, 7) - 1];
 }
 
-void SpawnBullet::Awake() { Instance() = this; }
+void SpawnBullet::Awake() {
+    Instance() = this;
+    levelMode = StoredOfflineMode(app().store()) == OfflineMode::Level;
+}
 
 void SpawnBullet::Update() {
     if (IsOnlineScene(scene().name())) return;
-    if (onceTimeCreateGoal && mainPlayer && app().store().GetString(Keys::OfflineMode) == Keys::Level) {
+    if (onceTimeCreateGoal && mainPlayer && levelMode) {
         PlaceGoal();
         onceTimeCreateGoal = false;
     }

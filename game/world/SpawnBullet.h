@@ -56,6 +56,9 @@ public:
     static int LevelFor(float distance);
 
 private:
+    // Whether the stored offline mode is "Level", read as the scene starts.
+    bool levelMode = false;
+
     struct Step {
         int firstTemplate;  // drawn uniformly from firstTemplate .. lastTemplate
         int lastTemplate;

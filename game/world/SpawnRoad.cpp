@@ -23,6 +23,10 @@ float SpawnRoad::Yaw(int step) {
     return yaws[step];
 }
 
+void SpawnRoad::Awake() {
+    levelMode = StoredOfflineMode(app().store()) == OfflineMode::Level;
+}
+
 void SpawnRoad::Start() {
     if (IsOnlineScene(scene().name())) return;
     LayFirstPiece();
@@ -32,7 +36,7 @@ void SpawnRoad::Start() {
 
 void SpawnRoad::Update() {
     if (IsOnlineScene(scene().name())) return;
-    if (onceTime && player && app().store().GetString(Keys::OfflineMode) == Keys::Level) {
+    if (onceTime && player && levelMode) {
         PlaceGoal();
         onceTime = false;
     }

@@ -36,6 +36,7 @@ public:
     // Armed once the gun is 3 or more units from the end of the road; a batch needs it.
     bool onceTime1 = false;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     // Online, the master client lays the whole road and its goal as room objects.
@@ -47,6 +48,9 @@ public:
     static float Yaw(int step);
 
 private:
+    // Whether the stored offline mode is "Level", read as the scene starts.
+    bool levelMode = false;
+
     // The first piece of a course: at firstPosition, height 0.8.
     void LayFirstPiece();
     // One more piece a random gap beyond the last, its height drawn from the first
