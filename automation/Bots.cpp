@@ -23,7 +23,7 @@ void Bot::Tap(Scene& scene, Vector2 at) {
 }
 
 bool Bot::TapWorld(Scene& scene, Vector3 world) {
-    Camera* cam = mainCamera.Get();
+    Camera* cam = Camera::main();
     if (!cam) return false;
     Vector3 s = cam->WorldToScreenPoint(world);
     const App& app = scene.app();

@@ -6,7 +6,6 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Math.h"
 #include "game/foundation/GameType.h"
-#include "game/foundation/MainCameraCache.h"
 
 namespace vh {
 
@@ -23,10 +22,7 @@ protected:
     // Queues a tap at a screen point (down next frame, up the one after).
     static void Tap(Scene& scene, Vector2 at);
     // Queues a tap on the screen point of a world position; false when it is off screen.
-    bool TapWorld(Scene& scene, Vector3 world);
-
-private:
-    MainCameraCache mainCamera;
+    static bool TapWorld(Scene& scene, Vector3 world);
 };
 
 // Makes the bot of a game type.

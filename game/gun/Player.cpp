@@ -138,7 +138,7 @@ void Player::Update() {
 
 Transform* Player::AimedTarget() {
     if (!app().input.PointerDown() || app().time.timeScale != 1.0f || !isYourTurn) return nullptr;
-    Camera* camera = mainCamera.Get();
+    Camera* camera = Camera::main();
     if (!camera) return nullptr;
     RaycastHit hit;
     Ray ray = camera->ScreenPointToRay(app().input.PointerPosition());

@@ -12,7 +12,6 @@
 #include "engine/core/Math.h"
 #include "engine/net/RpcReceiver.h"
 #include "game/foundation/GameType.h"
-#include "game/foundation/MainCameraCache.h"
 
 namespace vh {
 
@@ -201,9 +200,6 @@ public:
     Player* NextShooter() const;
 
 private:
-    // The camera a shooting tap aims through.
-    MainCameraCache mainCamera;
-
     // The game type, offline or online.
     bool Shooting() const { return gameType == GameType::Shoot; }
     bool RoadRace() const { return gameType == GameType::Racing1; }
