@@ -43,10 +43,11 @@ SpawnBullet::Step SpawnBullet::StepOf(int level) {
 void SpawnBullet::Awake() {
     Instance() = this;
     levelMode = StoredOfflineMode(app().store()) == OfflineMode::Level;
+    // Online the room's master lays the track as the room is joined: nothing to do each frame.
+    if (IsOnlineScene(scene().name())) SetUpdating(false);
 }
 
 void SpawnBullet::Update() {
-    if (IsOnlineScene(scene().name())) return;
     if (onceTimeCreateGoal && mainPlayer && levelMode) {
         PlaceGoal();
         onceTimeCreateGoal = false;

@@ -25,6 +25,8 @@ float SpawnRoad::Yaw(int step) {
 
 void SpawnRoad::Awake() {
     levelMode = StoredOfflineMode(app().store()) == OfflineMode::Level;
+    // Online the room's master lays the track as the room is joined: nothing to do each frame.
+    if (IsOnlineScene(scene().name())) SetUpdating(false);
 }
 
 void SpawnRoad::Start() {
@@ -35,7 +37,6 @@ void SpawnRoad::Start() {
 }
 
 void SpawnRoad::Update() {
-    if (IsOnlineScene(scene().name())) return;
     if (onceTime && player && levelMode) {
         PlaceGoal();
         onceTime = false;
