@@ -69,10 +69,18 @@ private:
     bool hasLast = false;
 };
 
-// Whether a player sees an object: some renderer on it or below it is drawn.
-bool Shows(GameObject& object) {
-    for (MeshRenderer* renderer : object.GetComponentsInChildren<MeshRenderer>())
-        if (renderer->isActiveAndEnabled()) return true;
+// Whether a player sees an object: some renderer on it or below it is drawn. It walks the
+// subtree itself and stops at the first drawn renderer, with no list of them made on the way
+// (the bots ask this every frame); below an inactive object nothing is drawn.
+bool Shows(const GameObject& object) {
+    if (!object.activeInHierarchy()) return false;
+    for (const auto& component : object.AllComponents()) {
+        auto* renderer = dynamic_cast<const MeshRenderer*>(component.get());
+        if (renderer && renderer->isActiveAndEnabled()) return true;
+    }
+    const Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i)
+        if (Shows(t.GetChild(i).gameObject())) return true;
     return false;
 }
 
