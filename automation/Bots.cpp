@@ -55,8 +55,8 @@ public:
         double now = p.app().time.time;
         float dt = static_cast<float>(now - lastTime);
         view.velocity = hasLast && dt > 0 ? (view.position - lastPosition) / dt : Vector3{};
-        if (Transform* muzzle = p.transform().Find("PositionBullet"))
-            view.recoil = (view.position - muzzle->position()).Normalized();
+        // The muzzle the gun found for itself as it started, rather than a search by name each frame.
+        if (Transform* muzzle = p.positionBullet) view.recoil = (view.position - muzzle->position()).Normalized();
         lastPosition = view.position;
         lastTime = now;
         hasLast = true;
