@@ -78,8 +78,10 @@ bool SpawnEnemy::TrySpawn() {
 }
 
 void SpawnEnemy::ChooseSlot() {
-    if (std::count(listPositionActive.begin(), listPositionActive.end(), false) == 0) return;
     int slots = static_cast<int>(listPositionActive.size());
+    // A free slot is kept as it is; only a taken one has the free ones counted and drawn from.
+    if (currentPosition < slots && !listPositionActive[currentPosition]) return;
+    if (std::count(listPositionActive.begin(), listPositionActive.end(), false) == 0) return;
     while (listPositionActive[currentPosition]) currentPosition = app().random.Range(0, slots);
 }
 
