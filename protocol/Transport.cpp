@@ -408,21 +408,27 @@ struct ReceiveQueue::Buffers : SocketBound {
         return got;
     }
 
+    static bool Oversized(const mmsghdr& message, size_t room) {
+        return (message.msg_hdr.msg_flags & MSG_TRUNC) || message.msg_len > room;
+    }
+
     // The next datagram, as the transport's own read gives it: its length, 0 when none waits, -1
-    // on an error or for a datagram larger than the transport reads.
+    // on an error. One larger than the transport reads is dropped (see enet_socket_receive).
     int Receive(ENetAddress* address, ENetBuffer* into, size_t intoCount) {
-        if (next == count) {
-            if (drained) return 0;
-            int got = Fill();
-            if (got <= 0) return got;
-        }
-        const mmsghdr& message = messages[next];
-        const uint8_t* data = bytes.data() + next * kSlotBytes;
-        const sockaddr_in& sender = from[next];
-        ++next;
-        size_t length = message.msg_len, room = 0;
+        size_t room = 0;
         for (size_t i = 0; i < intoCount; ++i) room += into[i].dataLength;
-        if ((message.msg_hdr.msg_flags & MSG_TRUNC) || length > room) return -1;
+        const mmsghdr* message = nullptr;
+        do {
+            if (next == count) {
+                if (drained) return 0;
+                int got = Fill();
+                if (got <= 0) return got;
+            }
+            message = &messages[next++];
+        } while (Oversized(*message, room));
+        const uint8_t* data = bytes.data() + (next - 1) * kSlotBytes;
+        const sockaddr_in& sender = from[next - 1];
+        size_t length = message->msg_len;
         for (size_t i = 0, at = 0; i < intoCount && at < length; ++i) {
             size_t piece = std::min(into[i].dataLength, length - at);
             std::memcpy(into[i].data, data + at, piece);
@@ -565,9 +571,17 @@ extern "C" int enet_socket_receive(ENetSocket socket, ENetAddress* address, ENet
     }
     message.msg_iov = reinterpret_cast<iovec*>(buffers);
     message.msg_iovlen = bufferCount;
-    ssize_t length = recvmsg(socket, &message, MSG_NOSIGNAL);
-    if (length < 0) return errno == EWOULDBLOCK ? 0 : -1;
-    if (message.msg_flags & MSG_TRUNC) return -1;
+    ssize_t length;
+    // A datagram larger than the transport reads is no datagram of its protocol. The library's own
+    // read fails the whole service call for one, before the events it read are handed out or
+    // anything is sent, and prints an error: a stream of them would cost a pass and a line each.
+    // It is dropped, and the next one read in its place.
+    do {
+        message.msg_namelen = address ? sizeof(from) : 0;
+        message.msg_flags = 0;
+        length = recvmsg(socket, &message, MSG_NOSIGNAL);
+        if (length < 0) return errno == EWOULDBLOCK ? 0 : -1;
+    } while (message.msg_flags & MSG_TRUNC);
     if (address) {
         address->host = from.sin_addr.s_addr;
         address->port = ntohs(from.sin_port);

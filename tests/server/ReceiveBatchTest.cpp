@@ -3,7 +3,13 @@
 // what one service call left for the next, and never hands anything to a later socket.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <enet/enet.h>
@@ -121,6 +127,32 @@ TEST(ReceiveBatch, WhatOneServiceCallLeftHeldComesFirstInTheNext) {
     double lastPassAt = 0;
     WaitForPass(link.server, 60 * 60 * 1000, 60 * 60, lastPassAt, &queue);
     EXPECT_GT(queue.Held(), 0u);
+}
+
+// A datagram too long for the transport to read, from anyone, between two messages: it is dropped
+// and the same service call hands out both messages, read through a batch or one at a time.
+TEST(ReceiveBatch, ADatagramTooLongToReadIsDroppedAndTheServiceCallGoesOn) {
+    for (bool batched : {true, false}) {
+        SCOPED_TRACE(batched ? "through a receive batch" : "one datagram at a time");
+        Connection link;
+        ASSERT_NE(link.server->connectedPeers, 0u);
+        int raw = socket(AF_INET, SOCK_DGRAM, 0);
+        ASSERT_GE(raw, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(link.port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::vector<uint8_t> oversized(ENET_PROTOCOL_MAXIMUM_MTU + 1000, 0xAB);
+        link.SendEach(1, 1);
+        ASSERT_EQ(sendto(raw, oversized.data(), oversized.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)),
+                  static_cast<ssize_t>(oversized.size()));
+        link.SendEach(2, 1);
+        close(raw);
+        ReceiveQueue queue;
+        std::optional<ReceiveBatch> reads;
+        if (batched) reads.emplace(link.server, queue);
+        EXPECT_EQ(link.ServiceServer(), Range(1, 2));
+    }
 }
 
 TEST(ReceiveBatch, OnlyTheHostItWasOpenedForReadsThroughTheQueue) {
