@@ -953,7 +953,7 @@ int main(int argc, char** argv) {
         // Each ladder climbs while its relay delivers every reliable message below saturation; it
         // holds up to the first step that misses. A run that misses is tried once more: on a
         // shared machine the scheduler can stall one run.
-        for (int players : {240, 480, 720, 960, 1200, 1440, 1680, 1920, 2160, 2400, 2700, 3000, 3600}) {
+        for (int players : {240, 480, 720, 960, 1200, 1440, 1560, 1680, 1800, 1920, 2040, 2160, 2280, 2400, 2700, 3000, 3600}) {
             for (Ladder& l : ladders) {
                 if (l.done || players > 2 * maxRooms) continue;
                 capacity.roomSize = l.roomSize;
