@@ -461,8 +461,11 @@ void PhysicsWorldImpl::Teleport(BodyEntry& b, const Pose& pose) {
     b.body->setWorldTransform(t);
     // The same interpolation pose: a teleported kinematic body gets no velocity from the jump.
     b.body->setInterpolationWorldTransform(t);
-    b.body->updateInertiaTensor();
-    if (!b.kinematic) b.body->activate(true);
+    // A kinematic body's inverse inertia is zero in any pose.
+    if (!b.kinematic) {
+        b.body->updateInertiaTensor();
+        b.body->activate(true);
+    }
     if (b.inWorld()) Moved(*b.body);
 }
 
@@ -534,11 +537,13 @@ void PhysicsWorldImpl::SyncStandalone(ColliderEntry& c) {
     ColliderGeometry geometry = collider.geometry();
     // The world pose and scale are as last synced unless the transform or one above it changed.
     if (!c.dirty && t.worldVersion() == c.worldVersion && geometry == c.key.geometry) return;
-    ShapeKey key{geometry, t.lossyScale(), {}};
-    Pose pose = ColliderPose(collider);
+    // The world values are read once; the pose is ColliderPose's.
+    Vector3 scale = t.lossyScale();
+    Quaternion rotation = t.rotation();
+    Pose pose{t.position() + rotation * Vector3::Scale(scale, geometry.center), rotation};
     c.worldVersion = t.worldVersion();
-    if (c.dirty || key != c.key) {
-        BuildStandalone(c, key, pose);
+    if (c.dirty || geometry != c.key.geometry || scale != c.key.scale) {
+        BuildStandalone(c, {geometry, scale, {}}, pose);
         Mark(*c.object);
     } else if (pose != c.pose) {
         SettleDetection();
