@@ -156,11 +156,13 @@ void PhysicsWorldImpl::Add(Rigidbody& rb) {
 void PhysicsWorldImpl::Remove(Rigidbody& rb) {
     BodyEntry* b = rb.entry;
     if (!b) return;
-    SettleDetection();
+    // Colliders of the body that stay in the world go on without it: a due check sees them first.
+    if (std::any_of(colliders.begin(), colliders.end(), [&](auto& c) { return c->body == b && !Leaving(*c); }))
+        SettleDetection();
     rb.heldVelocity = FromBt(b->body->getLinearVelocity());
     rb.heldAngularVelocity = FromBt(b->body->getAngularVelocity());
-    TakeOut(*b);
     rb.entry = nullptr;
+    TakeOut(*b);
     for (auto& c : colliders)
         if (c->body == b) Attach(*c, FindBody(c->collider->gameObject()));
     bodies.erase(std::find_if(bodies.begin(), bodies.end(), [&](auto& e) { return e.get() == b; }));
@@ -187,9 +189,8 @@ void PhysicsWorldImpl::Add(Collider& collider) {
 void PhysicsWorldImpl::Remove(Collider& collider) {
     ColliderEntry* c = collider.entry;
     if (!c) return;
-    SettleDetection();
-    Detach(*c);
     collider.entry = nullptr;
+    Detach(*c);
     followersKnown = false;
     std::erase(queued, c);
     // The transform stays watched while another collider of this world is on it.
@@ -242,16 +243,28 @@ void PhysicsWorldImpl::Detach(ColliderEntry& c) {
     }
 }
 
+bool PhysicsWorldImpl::Leaving(const GameObject& object) {
+    return object.isDestroyPending() || !object.activeInHierarchy();
+}
+
+bool PhysicsWorldImpl::Leaving(const BodyEntry& b) {
+    return b.rigidbody->entry != &b || Leaving(b.rigidbody->gameObject());
+}
+
+bool PhysicsWorldImpl::Leaving(const ColliderEntry& c) {
+    return c.collider->entry != &c || Leaving(c.collider->gameObject());
+}
+
 void PhysicsWorldImpl::TakeOut(BodyEntry& b) {
     if (!b.inWorld()) return;
-    SettleDetection();
+    if (detectionDue && !Leaving(b)) SettleDetection();
     world->removeRigidBody(b.body.get());
 }
 
 void PhysicsWorldImpl::TakeOut(ColliderEntry& c) {
     btCollisionObject* o = c.object.get();
     if (!o || !o->getBroadphaseHandle()) return;
-    SettleDetection();
+    if (detectionDue && !Leaving(c)) SettleDetection();
     if (o->getWorldArrayIndex() >= 0) {
         world->removeCollisionObject(o);
         return;

@@ -135,6 +135,13 @@ private:
     BodyEntry* FindBody(GameObject& object) const;
     void Attach(ColliderEntry& c, BodyEntry* body);
     void Detach(ColliderEntry& c);
+    // Whether a body or collider is on its way out of the world: removed, or on an object being
+    // destroyed or deactivated. Its pairs can no longer be reported (a collider that comes back
+    // joins with a new serial), so a due check need not see it go; it must see what stays change.
+    static bool Leaving(const GameObject& object);
+    static bool Leaving(const BodyEntry& b);
+    static bool Leaving(const ColliderEntry& c);
+    // Take an object out of the Bullet world (a due check first, unless what goes is leaving).
     void TakeOut(BodyEntry& b);
     void TakeOut(ColliderEntry& c);
     // Puts a static collider's object into the broadphase (see the definition).
