@@ -347,11 +347,12 @@ ShapeKey PhysicsWorldImpl::PartKey(const BodyEntry& b, const Collider& collider)
     return key;
 }
 
-bool PhysicsWorldImpl::PartChanged(const BodyEntry& b, ColliderEntry& p) const {
+bool PhysicsWorldImpl::PartChanged(const BodyEntry& b, ColliderEntry& p, Vector3 rootScale) const {
     // The key is made of the geometry, the root's world scale and the local values along the
-    // chain from the part up to the root: where none of them changed, neither did the key.
+    // chain from the part up to the root: where none of them changed, neither did the key. The
+    // geometry changes only through the collider's shape fields, which mark the entry.
     const Transform& root = b.rigidbody->transform();
-    bool same = root.lossyScale() == p.rootScale && p.collider->geometry() == p.key.geometry;
+    bool same = rootScale == p.rootScale && !p.reshaped;
     size_t i = 0;
     for (const Transform* t = &p.collider->transform(); same && t != &root; ++i) {
         same = t && i < p.chain.size() && p.chain[i].first == t && p.chain[i].second == t->version();
@@ -366,6 +367,7 @@ bool PhysicsWorldImpl::PartChanged(const BodyEntry& b, ColliderEntry& p) const {
 void PhysicsWorldImpl::KeepChain(const BodyEntry& b, ColliderEntry& p) const {
     const Transform& root = b.rigidbody->transform();
     p.rootScale = root.lossyScale();
+    p.reshaped = false;
     p.chain.clear();
     for (const Transform* t = &p.collider->transform(); t && t != &root; t = t->parent())
         p.chain.emplace_back(t, t->version());
@@ -374,8 +376,9 @@ void PhysicsWorldImpl::KeepChain(const BodyEntry& b, ColliderEntry& p) const {
 void PhysicsWorldImpl::SyncBody(BodyEntry& b) {
     Rigidbody& rb = *b.rigidbody;
     if (rb.isKinematic != b.kinematic || !Same(rb.mass, b.massField)) b.dirty = true;
+    Vector3 rootScale = rb.transform().lossyScale();
     for (ColliderEntry* p : b.parts)
-        if (!b.dirty && p && PartChanged(b, *p)) b.dirty = true;
+        if (!b.dirty && p && PartChanged(b, *p, rootScale)) b.dirty = true;
     if (b.dirty) {
         RebuildBody(b);
         Mark(*b.body);

@@ -48,6 +48,7 @@ struct ColliderEntry {
     bool trigger;                 // as registered; a change registers the collider anew
     BodyEntry* body = nullptr;    // the body it belongs to; null when static
     bool dirty = true;            // the shape is built at the next sync
+    bool reshaped = false;        // a shape field was written since the key was last found the same
     ShapeKey key;                 // as built
     Pose pose;                    // standalone: world pose as last synced
     // A part: its body root's world scale, and each transform from the part up to the root (the
@@ -173,7 +174,7 @@ private:
     ShapeKey PartKey(const BodyEntry& b, const Collider& collider) const;
     // Whether a part's key differs from the one it was built with (recomputed only where the
     // chain it depends on changed).
-    bool PartChanged(const BodyEntry& b, ColliderEntry& p) const;
+    bool PartChanged(const BodyEntry& b, ColliderEntry& p, Vector3 rootScale) const;
     void KeepChain(const BodyEntry& b, ColliderEntry& p) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
