@@ -178,8 +178,13 @@ void PhysicsWorldImpl::Add(Collider& collider) {
     c.serial = nextSerial++;
     c.trigger = collider.isTrigger;
     collider.entry = &c;
-    watched[&collider.transform()].push_back(&c);
-    collider.transform().Watch(this);
+    std::unique_ptr<WatchedTransform>& watch = watched[&collider.transform()];
+    if (!watch) {
+        watch = std::make_unique<WatchedTransform>();
+        watch->world = this;
+    }
+    watch->colliders.push_back(&c);
+    collider.transform().Watch(watch.get());
     colliders.push_back(std::move(entry));
     followersKnown = false;
     Queue(c);
@@ -196,10 +201,10 @@ void PhysicsWorldImpl::Remove(Collider& collider) {
     // The transform stays watched while another collider of this world is on it.
     Transform& t = collider.transform();
     if (auto it = watched.find(&t); it != watched.end()) {
-        std::erase(it->second, c);
-        if (it->second.empty()) {
+        std::erase(it->second->colliders, c);
+        if (it->second->colliders.empty()) {
+            if (t.watcherOf() == it->second.get()) t.Watch(nullptr);
             watched.erase(it);
-            if (t.watcherOf() == this) t.Watch(nullptr);
         }
     }
     colliders.erase(std::find_if(colliders.begin(), colliders.end(), [&](auto& e) { return e.get() == c; }));
@@ -307,9 +312,8 @@ BodyEntry* PhysicsWorldImpl::BodyOf(const btCollisionObject* object) {
 
 // ---- Taking over changes ----
 
-void PhysicsWorldImpl::WorldChanged(Transform& transform) {
-    if (auto it = watched.find(&transform); it != watched.end())
-        for (ColliderEntry* c : it->second) Queue(*c);
+void WatchedTransform::WorldChanged(Transform&) {
+    for (ColliderEntry* c : colliders) world->Queue(*c);
 }
 
 void PhysicsWorldImpl::Queue(ColliderEntry& c) { queued.push_back(&c); }

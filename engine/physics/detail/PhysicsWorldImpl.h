@@ -88,13 +88,20 @@ struct BodyEntry {
     bool inWorld() const { return body->getBroadphaseHandle() != nullptr; }
 };
 
+// The colliders of one world on one transform: the transform's watcher, which queues them when
+// it moves (no search for them on every move).
+struct WatchedTransform final : TransformWatcher {
+    PhysicsWorldImpl* world = nullptr;
+    std::vector<ColliderEntry*> colliders;
+    void WorldChanged(Transform& transform) override;
+};
+
 // Watches the transforms of its colliders, so that a sync looks only at what changed.
-class PhysicsWorldImpl : public TransformWatcher {
+class PhysicsWorldImpl {
 public:
     explicit PhysicsWorldImpl(Scene& scene);
     ~PhysicsWorldImpl();
 
-    void WorldChanged(Transform& transform) override;
     // The collider is looked at in the next sync (its shape, trigger flag or pose changed).
     void Queue(ColliderEntry& c);
 
@@ -190,7 +197,7 @@ private:
     // those a sync is looking at.
     std::vector<ColliderEntry*> queued;
     std::vector<ColliderEntry*> taken;
-    std::unordered_map<const Transform*, std::vector<ColliderEntry*>> watched;  // the colliders on each watched transform
+    std::unordered_map<const Transform*, std::unique_ptr<WatchedTransform>> watched;
     uint32_t nextSerial = 1;
     bool moved = false;  // something was teleported or rebuilt since the last collision detection
     bool teleported = false;  // something was teleported since the last collision detection
