@@ -128,6 +128,10 @@ public:
     ColliderEntry* FindCollider(uint32_t serial) const;
     // The collider of a Bullet object hit or touched at a shape child index.
     static ColliderEntry* PartAt(const btCollisionObject* object, int childIndex);
+    // Whether every child index of the Bullet object names the same collider.
+    static bool SinglePart(const btCollisionObject* object) {
+        return object->getUserIndex() == kColliderObject || static_cast<BodyEntry*>(object->getUserPointer())->parts.size() == 1;
+    }
     // The body a Bullet object belongs to (its own, or a trigger's), or null.
     static BodyEntry* BodyOf(const btCollisionObject* object);
 
