@@ -55,8 +55,8 @@ public:
         double now = p.app().time.time;
         float dt = static_cast<float>(now - lastTime);
         view.velocity = hasLast && dt > 0 ? (view.position - lastPosition) / dt : Vector3{};
-        if (Transform* muzzle = p.transform().Find("PositionBullet"))
-            view.recoil = (view.position - muzzle->position()).Normalized();
+        // The muzzle the gun found for itself as it started, rather than a search by name each frame.
+        if (Transform* muzzle = p.positionBullet) view.recoil = (view.position - muzzle->position()).Normalized();
         lastPosition = view.position;
         lastTime = now;
         hasLast = true;
@@ -69,10 +69,18 @@ private:
     bool hasLast = false;
 };
 
-// Whether a player sees an object: some renderer on it or below it is drawn.
-bool Shows(GameObject& object) {
-    for (MeshRenderer* renderer : object.GetComponentsInChildren<MeshRenderer>())
-        if (renderer->isActiveAndEnabled()) return true;
+// Whether a player sees an object: some renderer on it or below it is drawn. It walks the
+// subtree itself and stops at the first drawn renderer, with no list of them made on the way
+// (the bots ask this every frame); below an inactive object nothing is drawn.
+bool Shows(const GameObject& object) {
+    if (!object.activeInHierarchy()) return false;
+    for (const auto& component : object.AllComponents()) {
+        auto* renderer = dynamic_cast<const MeshRenderer*>(component.get());
+        if (renderer && renderer->isActiveAndEnabled()) return true;
+    }
+    const Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i)
+        if (Shows(t.GetChild(i).gameObject())) return true;
     return false;
 }
 

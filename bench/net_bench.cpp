@@ -1,9 +1,11 @@
 // The room server's relay against a bare ENet relay that forwards the same packets between the
 // two clients of each pair without any room logic, both on loopback in the same run, every room
 // formed on both sides before any timing:
-// - at saturation (more offered than one relay thread can forward): messages delivered per CPU
-//   second of the relay thread, over repeated windows (each relay's busy share is printed: on a
-//   loaded machine the load generators may not saturate it);
+// - at saturation: messages delivered per CPU second of the relay thread, over repeated windows,
+//   at the highest of a ladder of offered loads that both relays still carry whole (a load
+//   beyond what a relay forwards does not settle: its sockets overflow, resends pile up and its
+//   throughput falls window by window, differently in every run, so it measures the collapse
+//   instead of the relay; each relay's busy share is printed);
 // - at a moderate load: latency percentiles over repeated windows, and the p99 the room server
 //   adds to the bare relay's;
 //   in both, the two relays run at the same time, each with its own clients, so that every
@@ -200,7 +202,6 @@ public:
         int hostCount = framePhase >= 0 ? size : 1;
         for (int h = 0; h < hostCount; ++h)
             hosts.push_back(enet_host_create(nullptr, static_cast<size_t>(size * rooms / hostCount + 1), kChannelCount, 0, 0));
-        ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = port;
         for (int i = 0; i < size * rooms; ++i) {
@@ -209,9 +210,6 @@ public:
             c.slot = i % size;
             // Through the bare relay the slot names the sender; the room server gives actor numbers.
             c.objectId = (c.slot + 1) * kIdsPerActor;
-            uint32_t data = roomProtocol ? kProtocolVersion : static_cast<uint32_t>(c.room + 1);
-            c.peer = enet_host_connect(HostOf(c), &address, kChannelCount, data);
-            c.peer->data = reinterpret_cast<void*>(static_cast<intptr_t>(i));
             clients.push_back(c);
         }
     }
@@ -223,7 +221,12 @@ public:
     // the room server, the partner's greeting through the bare relay), stream once `go` is set,
     // and count and sample the messages sent in the windows from `measureFrom` (microseconds),
     // by the window each was sent in.
-    void Run(const std::atomic<bool>& stop, const std::atomic<bool>& go, const std::atomic<int32_t>& measureFrom) {
+    // `connectEvery`: microseconds between this generator's connection attempts. Players arrive
+    // at a server over time: thousands of handshakes in the same millisecond overflow its socket,
+    // and the transport's first resends wait half a second and then twice as long each time, so a
+    // connection whose Hello was lost a few times misses the server's deadline for it.
+    void Run(const std::atomic<bool>& stop, const std::atomic<bool>& go, const std::atomic<int32_t>& measureFrom,
+             int32_t connectEvery) {
         latencies.assign(load.windows, {});
         receivedCount.assign(load.windows, 0);
         sentCount.assign(load.windows, 0);
@@ -233,8 +236,16 @@ public:
         streamEvery = 1000000 / load.streamHz;
         rpcEvery = load.rpcHz > 0 ? 1000000 / load.rpcHz : INT32_MAX;
         bool streaming = false;
+        size_t connecting = 0;
+        int32_t nextConnect = Micros();
         while (!stop) {
             int32_t now = Micros();
+            for (; connecting < clients.size() && now >= nextConnect; ++connecting, nextConnect += connectEvery) {
+                Client& c = clients[connecting];
+                uint32_t data = roomProtocol ? kProtocolVersion : static_cast<uint32_t>(c.room + 1);
+                c.peer = enet_host_connect(HostOf(c), &address, kChannelCount, data);
+                c.peer->data = reinterpret_cast<void*>(static_cast<intptr_t>(connecting));
+            }
             if (go && !streaming) {
                 // Spread the clients over the send intervals.
                 streaming = true;
@@ -466,6 +477,7 @@ private:
     ENetHost* HostOf(const Client& c) const { return hosts[hosts.size() == 1 ? 0 : static_cast<size_t>(c.slot)]; }
 
     std::vector<ENetHost*> hosts;
+    ENetAddress address{};
     bool roomProtocol;
     Load load;
     std::vector<Client> clients;
@@ -517,8 +529,13 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
     std::atomic<bool> stop{false}, go{false};
     std::atomic<int32_t> from{INT32_MAX};
     std::vector<std::thread> workers;
+    // Connections open at kConnectsPerSecond in all, shared by the generators.
+    constexpr int kConnectsPerSecond = 2000;
+    size_t generatorCount = 0;
+    for (auto& side : generators) generatorCount += side.size();
+    auto connectEvery = static_cast<int32_t>(generatorCount * 1000000 / kConnectsPerSecond);
     for (auto& side : generators)
-        for (auto& g : side) workers.emplace_back([&, gen = g.get()] { gen->Run(stop, go, from); });
+        for (auto& g : side) workers.emplace_back([&, gen = g.get()] { gen->Run(stop, go, from, connectEvery); });
 
     std::vector<Result> results(targets.size());
     auto ready = [&](size_t t) {
@@ -718,6 +735,14 @@ bool Holds(const Result& r) {
            });
 }
 
+// Every window delivered what was offered (all but a few unreliable messages, every reliable one)
+// without the thread working all of the time: the load settles where it is.
+bool Carries(const Result& r) {
+    return r.ready && !r.windows.empty() && std::all_of(r.windows.begin(), r.windows.end(), [](const Window& w) {
+               return w.delivered >= 0.995 * w.sentPerSecond && w.reliableShare >= 1.0 && w.Busy() < 0.97;
+           });
+}
+
 std::vector<double> Each(const Result& r, double (*value)(const Window&)) {
     std::vector<double> out;
     for (const Window& w : r.windows) out.push_back(value(w));
@@ -758,11 +783,12 @@ bool RunAll(const Load& load, Result& bare, Result& room, Result* plain) {
 int main(int argc, char** argv) {
     Load saturation;
     saturation.rooms = 500;
-    saturation.streamHz = 400;  // 2 x (400 + 200) x 500 = 600k offered msgs/s: more than one thread forwards
-    saturation.rpcHz = 200;
     saturation.warmup = 1.0;
     saturation.seconds = 1.0;
     saturation.windows = 5;
+    // Offered messages per client per second, two streamed for each call, climbed while both relays
+    // carry them (the last one is beyond one relay thread on any machine measured).
+    std::vector<int> saturationSteps{50, 60, 70, 80, 90, 100, 115, 130, 150, 175, 200, 250};
     Load latency;  // 2 x (25 + 15) x 500 = 40k msgs/s, well within one thread
     latency.seconds = 1.0;
     latency.windows = 5;
@@ -806,10 +832,32 @@ int main(int argc, char** argv) {
                 saturation.windows, saturation.seconds);
     std::vector<std::pair<std::string, double>> figures;
 
-    std::printf("saturation: %d rooms x 2 clients offering %d msgs/s each\n", saturation.rooms,
-                saturation.streamHz + saturation.rpcHz);
+    // The ladder's steps are short; the windows of the highest step carried are then measured
+    // whole, a step lower if the longer run does not carry it.
     Result bare, room, plain;
-    if (RunAll(saturation, bare, room, nullptr)) {
+    auto offer = [](Load& load, int offered) {
+        load.streamHz = offered * 2 / 3;
+        load.rpcHz = offered - load.streamHz;
+    };
+    size_t carried = 0;
+    for (size_t step = 0; step < saturationSteps.size(); ++step) {
+        Load probe = saturation;
+        offer(probe, saturationSteps[step]);
+        probe.warmup = 0.5;
+        probe.seconds = 0.5;
+        probe.windows = 2;
+        if (!RunAll(probe, bare, room, nullptr) || !Carries(bare) || !Carries(room)) break;
+        carried = step;
+    }
+    bool measured = false;
+    for (size_t step = carried + 1; step-- > 0 && !measured;) {
+        offer(saturation, saturationSteps[step]);
+        measured = RunAll(saturation, bare, room, nullptr) && Carries(bare) && Carries(room);
+    }
+    std::printf("saturation: %d rooms x 2 clients, each offering the most both relays carry whole: %d msgs/s\n",
+                saturation.rooms, saturation.streamHz + saturation.rpcHz);
+    if (!measured) std::printf("  not even the lowest step was carried whole: measured at it anyway\n");
+    if (bare.ready && room.ready) {
         auto perCpu = [](const Window& w) { return w.MessagesPerCpuSecond(); };
         auto busy = [](const Window& w) { return w.Busy(); };
         std::vector<double> ratios = Paired(room, bare, [](const Window& r, const Window& b) {
@@ -820,9 +868,12 @@ int main(int argc, char** argv) {
         PrintSpread("room server msgs per CPU second", roomRate, "");
         PrintSpread("bare relay thread busy", SpreadOf(Each(bare, busy)), "(1: saturated)");
         PrintSpread("room server thread busy", SpreadOf(Each(room, busy)), "(1: saturated)");
+        PrintSpread("delivered share, room server",
+                    SpreadOf(Each(room, [](const Window& w) { return w.delivered / w.sentPerSecond; })), "");
         Spread ratio = SpreadOf(ratios);
         PrintSpread("ratio room/bare, window by window", ratio, "(target at least 0.9)");
         std::printf("\n");
+        figures.emplace_back("relay_saturation_msgs_per_client", saturation.streamHz + saturation.rpcHz);
         figures.emplace_back("relay_msgs_per_cpu_s_bare", bareRate.median);
         figures.emplace_back("relay_msgs_per_cpu_s_room", roomRate.median);
         figures.emplace_back("relay_msgs_per_cpu_s_ratio", ratio.median);

@@ -17,7 +17,6 @@
 #include "game/world/BulletGameplay4.h"
 #include "game/world/DeathObject.h"
 #include "game/world/ObjectRotation.h"
-#include "game/world/ParentLight.h"
 #include "game/world/ParentBullet.h"
 #include "game/world/SpawnBullet.h"
 
@@ -125,11 +124,12 @@ void BuildClimbWorld(Scene& scene) {
         AddBox(blade, size);
         AddLook(blade, PrimitiveShape::Box, size, Palette::Hazard, Palette::HazardGlow);
         blade.AddComponent<DeathObject>();
-        // A warning lamp that swings with the blade's tip (it follows the tip, not being its child).
+        // A warning lamp that swings with the blade's tip. It stays the tip's child: the gate is
+        // never removed, so a lamp that follows the tip from outside would only stand where the
+        // child does, at a copy's cost every frame.
         GameObject& tip = AddChild(scene, pivot, "Tip", {0, 0.6f, kGatePivotBehind + 0.6f});
         GameObject& lamp = AddChild(scene, tip, "GateLight", {});
         AddLight(lamp, Light::Type::Point, Palette::Hazard, 1.4f, 4);
-        lamp.AddComponent<ParentLight>();
     }
 
     // The tower the column climbs in front of, with a ledge at every storey so that the climb

@@ -16,7 +16,6 @@
 #include "game/world/DestroyObject.h"
 #include "game/world/DynamicBackground2.h"
 #include "game/world/ElementBackground.h"
-#include "game/world/ParentLight.h"
 #include "game/world/SpawnRoad.h"
 #include "game/world/TriggerBackground.h"
 #include "game/world/Wall.h"
@@ -70,11 +69,12 @@ void BuildLavaFloor(Scene& scene, Vector3 start) {
     AddLook(floor, PrimitiveShape::Box, {60, 1, 90}, Palette::Lava, Palette::HazardGlow, {0, -0.5f, 0});
     floor.AddComponent<DeathObject>();
     floor.AddComponent<Wall>();
-    // The lava's glow follows a point above the floor without being part of it.
+    // The lava's glow hangs at a point above the floor and moves with it, as the point's child:
+    // the floor stays for the whole run, so a glow that follows the point from outside would only
+    // stand where the child does, at a copy's cost every frame.
     GameObject& point = AddChild(scene, floor, "GlowPoint", {0, 1.5f, -4});
     GameObject& glow = AddChild(scene, point, "LavaGlow", {});
     AddLight(glow, Light::Type::Point, Palette::Lava, 1.6f, 14);
-    glow.AddComponent<ParentLight>();
 }
 
 // Scenery of one background segment, in its local frame (it spans local z 0 .. -kSegmentLength).

@@ -38,7 +38,8 @@ void Bullet::Awake() {
     netView = GetComponent<NetworkView>();
     myTransform = &transform();
     positionForward = myTransform->Find("PositionForward");
-    auto typeGame = GameTypeOfScene(scene().name());
+    typeGame = GameTypeOfScene(scene().name());
+    online = IsOnlineScene(scene().name());
     if (auto* box = GetComponent<BoxCollider>()) {
         // The shooting bullet jumps a whole point offset per frame: its box reaches far behind
         // it so that it cannot pass a target unseen.
@@ -52,7 +53,7 @@ void Bullet::Awake() {
         }
     }
     speed = typeGame == GameType::Survival ? 25 : 30000;
-    if (!IsOnlineScene(scene().name())) scene().Destroy(gameObject(), kLifetime);
+    if (!online) scene().Destroy(gameObject(), kLifetime);
     else if (netView && netView->IsMine()) StartRoutine(DestroyAfterSecondOnline(kLifetime));
 }
 
@@ -64,8 +65,6 @@ void Bullet::Update() {
 
 void Bullet::OnTriggerEnter(Collider& other) {
     if (spent) return;
-    bool online = IsOnlineScene(scene().name());
-    auto typeGame = GameTypeOfScene(scene().name());
     GameObject& touched = TouchedObject(other);
     if (touched.CompareTag("Wall")) {
         // Online each client's copy flies by that client's own frames, and only the shooter's copy

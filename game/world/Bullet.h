@@ -3,10 +3,13 @@
 // "PositionForward" (so it keeps travelling along its own local +y), lives 1 second, stops at a
 // "Wall", ends the shooting run when an enemy shot reaches "EndGame", and in the survival game
 // type kills attackers (a gun's shot) or costs the gun 1 hp (an enemy shot).
+#include <optional>
+
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/net/RpcReceiver.h"
+#include "game/foundation/GameType.h"
 
 namespace vh {
 
@@ -53,6 +56,9 @@ public:
     static constexpr float kLifetime = 1;
 
 private:
+    // The game type and whether it is played online, of the scene it was fired in (read at creation).
+    std::optional<GameType> typeGame;
+    bool online = false;
     void OnSurvivalHit(GameObject& touched);
     void OnSurvivalHitOnline(GameObject& touched);
     // Set once a hit has used the bullet up: the touches of its remaining frame are ignored,

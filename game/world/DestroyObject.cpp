@@ -9,11 +9,11 @@ namespace vh {
 
 void DestroyObject::Awake() {
     myTransform = &transform();
-    online = IsOnlineScene(scene().name());
+    // Online it never removes anything: nothing to do each frame.
+    if (IsOnlineScene(scene().name())) SetUpdating(false);
 }
 
 void DestroyObject::Update() {
-    if (online) return;
     auto& manager = GameManager::Instance();
     if (!manager || !manager->mainPlayer) return;
     if (manager->mainPlayer->transform().position().z - myTransform->position().z < -2)

@@ -12,10 +12,6 @@ public:
 
     void Awake() override;
     void Update() override;
-
-private:
-    // Whether its scene is played online, read at creation.
-    bool online = false;
 };
 
 }  // namespace vh

@@ -32,6 +32,7 @@ Enemy::Enemy() {
 }
 
 void Enemy::Start() {
+    online = IsOnlineScene(scene().name());
     netView = GetComponent<NetworkView>();
     myTransform = &transform();
     if (auto& manager = GameManager::Instance(); manager && manager->mainPlayer)
@@ -55,7 +56,7 @@ void Enemy::Start() {
     if (scale == 0 && spawner) scale = spawner->listScale[currentPosition];
     float d = isMoveFromLeft ? kEntryOffset : -kEntryOffset;
 
-    if (!IsOnlineScene(scene().name())) {
+    if (!online) {
         myTransform->SetPosition(stop);
         myTransform->SetLocalScale({scale, scale, scale});
         myTransform->SetPosition(myTransform->position() + Vector3{0, 0, d});
@@ -76,7 +77,6 @@ void Enemy::Update() {
         SetRenderersEnabled(true);
         onceTimeMeshRenderer = false;
     }
-    const bool online = IsOnlineScene(scene().name());
     if (online && !HoldsTurn()) return;
     if (isMoveFirstTime) {
         Vector3 stop = listFirstPosition[currentPosition];
@@ -89,12 +89,12 @@ void Enemy::Update() {
     }
     timeShoot += dt;
     if (timeShoot > 2 && onceTime) {
-        Fire(online);
+        Fire();
         onceTime = false;
     }
 }
 
-void Enemy::Fire(bool online) {
+void Enemy::Fire() {
     auto& manager = GameManager::Instance();
     if (!manager) return;
     if (positionBullet) {

@@ -79,8 +79,10 @@ public:
     static constexpr float kEntryOffset = 6;
 
 private:
+    // Whether its scene is played online, read as it starts.
+    bool online = false;
     void SetRenderersEnabled(bool on);
-    void Fire(bool online);
+    void Fire();
     bool IsOwnId(int idNetwork) const;
     // Online, only the client whose own gun holds the turn drives the targets.
     bool HoldsTurn() const;

@@ -48,7 +48,8 @@ void SpawnBullet::Awake() {
 }
 
 void SpawnBullet::Update() {
-    if (onceTimeCreateGoal && mainPlayer && levelMode) {
+    // The mode first: in an endless run the goal never comes, and the gun's handle is not asked.
+    if (onceTimeCreateGoal && levelMode && mainPlayer) {
         PlaceGoal();
         onceTimeCreateGoal = false;
     }

@@ -35,13 +35,13 @@ float SpawnEnemy::IntervalOnlineAfter(float timeGame) {
 
 void SpawnEnemy::Start() {
     Instance() = this;
+    online = IsOnlineScene(scene().name());
     listPositionActive.assign(listPositionSpawn.size(), false);
     currentPosition = app().random.Range(0, static_cast<int>(listPositionSpawn.size()));
 }
 
 void SpawnEnemy::Update() {
     if (listPositionSpawn.empty() || listEnemy.empty()) return;
-    const bool online = IsOnlineScene(scene().name());
     if (online) {
         // Online only the client whose own gun holds the turn spawns, while the match runs.
         auto& manager = GameManager::Instance();
@@ -60,7 +60,6 @@ void SpawnEnemy::Update() {
 bool SpawnEnemy::TrySpawn() {
     if (time <= maxTime || listPositionActive[currentPosition]) return false;
     const std::string& name = listEnemy[app().random.Range(0, static_cast<int>(listEnemy.size()))];
-    const bool online = IsOnlineScene(scene().name());
     handleGO = online ? app().Service<NetService>().Spawn("Gameplay1/" + name, listPositionSpawn[currentPosition],
                                                     Quaternion::Identity())
                       : scene().Instantiate(name, listPositionSpawn[currentPosition], Quaternion::Identity());
@@ -79,8 +78,10 @@ bool SpawnEnemy::TrySpawn() {
 }
 
 void SpawnEnemy::ChooseSlot() {
-    if (std::count(listPositionActive.begin(), listPositionActive.end(), false) == 0) return;
     int slots = static_cast<int>(listPositionActive.size());
+    // A free slot is kept as it is; only a taken one has the free ones counted and drawn from.
+    if (currentPosition < slots && !listPositionActive[currentPosition]) return;
+    if (std::count(listPositionActive.begin(), listPositionActive.end(), false) == 0) return;
     while (listPositionActive[currentPosition]) currentPosition = app().random.Range(0, slots);
 }
 

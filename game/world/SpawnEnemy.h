@@ -43,6 +43,8 @@ public:
     static float IntervalOnlineAfter(float timeGame);
 
 private:
+    // Whether its scene is played online, read as it starts.
+    bool online = false;
     // Spawns into slot currentPosition when the interval has passed and it is free.
     bool TrySpawn();
     // Keeps currentPosition if free, else draws slots until a free one comes up.

@@ -25,10 +25,13 @@ int SpawnEnemy2::HealFor(int wave) {
     return 7;
 }
 
-void SpawnEnemy2::Start() { Instance() = this; }
+void SpawnEnemy2::Start() {
+    Instance() = this;
+    // Online the room manager only borrows its box: nothing to do each frame.
+    if (IsOnlineScene(scene().name())) SetUpdating(false);
+}
 
 void SpawnEnemy2::Update() {
-    if (IsOnlineScene(scene().name())) return;
     if (onceTime) {
         SpawnWave();
         onceTime = false;

@@ -37,7 +37,8 @@ void SpawnRoad::Start() {
 }
 
 void SpawnRoad::Update() {
-    if (onceTime && player && levelMode) {
+    // The mode first: in an endless run the goal never comes, and the gun's handle is not asked.
+    if (onceTime && levelMode && player) {
         PlaceGoal();
         onceTime = false;
     }
