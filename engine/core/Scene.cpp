@@ -165,8 +165,10 @@ void Scene::ChildrenChanged(Transform& parent) {
 
 void Scene::Unlist(Component& c) {
     ++registryChanges;
-    if (c.registryIndex >= 0 && c.registryIndex < static_cast<int>(registry.size()) && registry[c.registryIndex] == &c)
+    if (c.registryIndex >= 0 && c.registryIndex < static_cast<int>(registry.size()) && registry[c.registryIndex] == &c) {
         registry[c.registryIndex] = nullptr;
+        ++registryHoles;
+    }
     for (uint64_t bits = std::exchange(c.searchedAs, 0); bits; bits &= bits - 1)
         std::erase_if(typeLists[std::countr_zero(bits)].members, [&](const auto& m) { return m.first == &c; });
     for (int k = 0; k < 3; ++k) {
@@ -234,7 +236,6 @@ void Scene::DestroyComponentNow(Component& c) {
     // The component's memory may go with its object; nothing may point at it after this frame.
     pendingStarts.erase(std::remove(pendingStarts.begin(), pendingStarts.end(), &c), pendingStarts.end());
     Unlist(c);
-    registryDirty = true;
 }
 
 void Scene::DestroyTree(GameObject& object) {
@@ -291,7 +292,6 @@ std::vector<std::shared_ptr<GameObject>> Scene::TakeSurvivors() {
         };
         unregister(*s);
     }
-    registryDirty = true;
     return out;
 }
 
@@ -480,8 +480,10 @@ void Scene::RunEndOfFrame() {
 void Scene::Compact() {
     routines.erase(std::remove_if(routines.begin(), routines.end(), [](const RoutineEntry& r) { return !r.handle; }),
                    routines.end());
-    if (!registryDirty) return;
-    registryDirty = false;
+    // The walks over the registry skip its holes; closing them walks all of it, so it waits until
+    // they make a quarter of it.
+    if (registryHoles * 4 <= registry.size()) return;
+    registryHoles = 0;
     size_t out = 0;
     for (size_t i = 0; i < registry.size(); ++i) {
         if (!registry[i]) continue;

@@ -226,7 +226,7 @@ private:
     std::vector<DelayedDestroy> delayed;
     std::map<std::type_index, std::unique_ptr<SceneExtension>> extensions;
     int buildDepth = 0;  // objects under construction stay unawakened until this drops back to 0
-    bool registryDirty = false;
+    size_t registryHoles = 0;  // null entries in the registry
     unsigned registryChanges = 0;
     bool tearingDown = false;
 };

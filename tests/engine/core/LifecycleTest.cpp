@@ -669,3 +669,29 @@ TEST(Searches, BeyondTheKeptListsStillFindWhatJoinedAndLeft) {
     s.DestroyImmediate(o);
     EXPECT_EQ(CountEachNumbered(s, numbers), std::vector<size_t>(kTypes, 0));
 }
+
+TEST(UpdatePasses, CreationOrderHoldsAfterMostOfTheRegistryWasDestroyed) {
+    App app;
+    app.RegisterScene("S", [](Scene&) {});
+    app.LoadScene("S");
+    Scene& scene = *app.activeScene();
+    std::vector<std::string> notes;
+    std::vector<GameObject*> objects;
+    auto add = [&](int i) {
+        objects.push_back(&scene.CreateObject("o" + std::to_string(i)));
+        objects.back()->AddComponent<ChildWatcher>().notes = &notes;
+    };
+    for (int i = 0; i < 8; ++i) add(i);
+    GameObject& child = scene.CreateObject("child", objects[5]);
+    app.Step();  // o5 leaves the updates
+    for (int i = 0; i < 4; ++i) scene.Destroy(*objects[i]);
+    app.Step();  // half of the registry goes at its end
+    add(8);
+    scene.Destroy(child);
+    scene.Destroy(*objects[6]);
+    app.Step();  // o5 is told it has no child, and o6 goes
+    notes.clear();
+    app.StepFrames(2);
+    EXPECT_EQ(notes, (std::vector<std::string>{"o4", "o5", "o7", "o8", "o4", "o5", "o7", "o8"}));
+    EXPECT_EQ(scene.AllObjectsOfType<ChildWatcher>().size(), 4u);
+}
