@@ -8,9 +8,9 @@
 // The second play carries a mirror: a bare Bullet world with a copy of every object of the
 // engine's physics world (its own copies of the shapes; the same masses, inertia, flags, filter
 // groups, damping, factors, gravity and activation states). After each of the engine's physics
-// steps the mirror takes over what changed (objects added and removed, every pose and velocity;
-// new bounds for objects that sleep and moved, as Bullet refreshes the awake ones in its step),
-// then does what a game on bare Bullet needs from one step, timed alone: one step of the same
+// steps the mirror takes over what changed (objects added and removed, every pose and velocity),
+// then does what a game on bare Bullet needs from one step, timed alone: new bounds for the
+// sleeping objects that moved (the step takes them for awake ones), one step of the same
 // length without sub-steps, with the two pair rules the game needs (pieces of one body never
 // meet; a trigger still sees the sleeping objects inside it), then a pass over the contact
 // manifolds that finds the touching pairs and those that began since the last step. These
@@ -146,8 +146,11 @@ public:
         for (auto& [gone, copy] : copies) Drop(copy);
         copies.swap(next);
     }
-    // One step, then the pairs touching after it and those among them that began.
+    // New bounds for the sleeping objects that moved, one step, then the pairs touching after it
+    // and those among them that began.
     void Step(float dt) {
+        for (btCollisionObject* o : movedAsleep) world.updateSingleAabb(o);
+        movedAsleep.clear();
         world.stepSimulation(dt, 0, dt);
         touching.clear();
         for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
@@ -227,8 +230,9 @@ private:
             rb.setInterpolationLinearVelocity(body->getInterpolationLinearVelocity());
             rb.setInterpolationAngularVelocity(body->getInterpolationAngularVelocity());
         }
-        // The step takes new bounds for awake objects itself.
-        if (moved && !copy.isActive()) world.updateSingleAabb(&copy);
+        // The step takes new bounds for awake objects itself; a sleeping one that moved gets them
+        // in the timed step, as a game on bare Bullet must give them when it moves one.
+        if (moved && !copy.isActive()) movedAsleep.push_back(&copy);
     }
 
     void Drop(Copy& c) {
@@ -248,6 +252,7 @@ private:
     std::map<const btCollisionObject*, Copy> copies;
     std::map<const vh::BodyEntry*, int> bodyKeys;
     std::vector<Pair> touching, before, began;
+    std::vector<btCollisionObject*> movedAsleep;  // since the last step
 };
 
 double MonotonicSeconds() {

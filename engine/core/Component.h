@@ -1,6 +1,7 @@
 #pragma once
 // The base of every component. The engine calls the lifecycle methods in the frame order of the
 // App (see App.h); a component is updated only while it is enabled and its object is active.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,7 @@ private:
     bool destroyed = false;
     bool pendingStart = false;
     int registryIndex = -1;
+    uint64_t searchedAs = 0;  // bit i: in the scene's i-th list of a type searched for
     // Bits of the per-frame phases whose base method ran (see Scene::Phase), and the places in
     // the scene's phase lists.
     unsigned char idlePhases = 0;

@@ -42,6 +42,8 @@ public:
     // the routines of the object's components and of those below it.
     void SetActive(bool value);
     bool isDestroyed() const { return destroyed; }
+    // Marked for destruction: destroyed at the end of this frame, being destroyed, or destroyed.
+    bool isDestroyPending() const { return destroyPending; }
     bool CompareTag(std::string_view t) const { return tag == t; }
 
     // Adds a component. On a live, active object its Awake and OnEnable run before this returns;

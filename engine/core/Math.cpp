@@ -63,19 +63,6 @@ Vector3 Quaternion::EulerAngles() const {
     return {Wrap360(pitch), Wrap360(yaw), Wrap360(roll)};
 }
 
-Quaternion Quaternion::Normalized() const {
-    float m = std::sqrt(x * x + y * y + z * z + w * w);
-    if (m < 1e-12f) return Identity();
-    return {x / m, y / m, z / m, w / m};
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-    // v' = v + 2w(u × v) + 2u × (u × v), u = (x, y, z)
-    Vector3 u{x, y, z};
-    Vector3 t = Vector3::Cross(u, v) * 2.0f;
-    return v + t * w + Vector3::Cross(u, t);
-}
-
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     Vector3 zAxis = forward.Normalized();
     if (zAxis.SqrMagnitude() == 0.0f) return Identity();

@@ -95,7 +95,12 @@ struct Quaternion {
 
     // Euler angles (degrees) each in [0, 360), read back with the same convention as Euler().
     Vector3 EulerAngles() const;
-    Quaternion Normalized() const;
+    // Kept inline, as is turning a vector below: transforms do both on every change of a pose.
+    Quaternion Normalized() const {
+        float m = std::sqrt(x * x + y * y + z * z + w * w);
+        if (m < 1e-12f) return Identity();
+        return {x / m, y / m, z / m, w / m};
+    }
     constexpr Quaternion Inverse() const { return {-x, -y, -z, w}; }
 
     constexpr Quaternion operator*(Quaternion b) const {
@@ -104,7 +109,12 @@ struct Quaternion {
                 w * b.z + x * b.y - y * b.x + z * b.w,
                 w * b.w - x * b.x - y * b.y - z * b.z};
     }
-    Vector3 operator*(Vector3 v) const;
+    constexpr Vector3 operator*(Vector3 v) const {
+        // v' = v + 2w(u × v) + 2u × (u × v), u = (x, y, z)
+        Vector3 u{x, y, z};
+        Vector3 t = Vector3::Cross(u, v) * 2.0f;
+        return v + t * w + Vector3::Cross(u, t);
+    }
     constexpr bool operator==(const Quaternion&) const = default;
 };
 

@@ -109,10 +109,36 @@ void Scene::AwakenComponents(GameObject& object) {
     }
 }
 
+uint64_t Scene::ListsOf(Component& c) const {
+    auto [it, added] = listsOfKind.try_emplace(&typeid(c), 0);
+    if (added)
+        for (size_t i = 0; i < typeLists.size(); ++i)
+            if (typeLists[i].as(c)) it->second |= uint64_t{1} << i;
+    return it->second;
+}
+
+const Scene::Members& Scene::MembersOf(std::type_index type, void* (*as)(Component&)) const {
+    for (const TypeList& list : typeLists)
+        if (list.type == type) return list.members;
+    Members found;
+    for (Component* c : registry)
+        if (void* t = c ? as(*c) : nullptr) found.emplace_back(c, t);
+    if (typeLists.size() == kMaxTypeLists) return unindexed = std::move(found);
+    uint64_t bit = uint64_t{1} << typeLists.size();
+    for (auto& [c, t] : found) c->searchedAs |= bit;
+    listsOfKind.clear();  // each kind is told anew whether it belongs in the new list
+    return typeLists.emplace_back(TypeList{type, as, std::move(found)}).members;
+}
+
 void Scene::Enlist(Component& c) {
     ++registryChanges;
     c.registryIndex = static_cast<int>(registry.size());
     registry.push_back(&c);
+    c.searchedAs = typeLists.empty() ? 0 : ListsOf(c);
+    for (uint64_t bits = c.searchedAs; bits; bits &= bits - 1) {
+        TypeList& list = typeLists[std::countr_zero(bits)];
+        list.members.emplace_back(&c, list.as(c));
+    }
     for (int k = 0; k < 3; ++k) {
         // The list a pass is walking takes it when the pass is over.
         if (k == passing) {
@@ -139,8 +165,12 @@ void Scene::ChildrenChanged(Transform& parent) {
 
 void Scene::Unlist(Component& c) {
     ++registryChanges;
-    if (c.registryIndex >= 0 && c.registryIndex < static_cast<int>(registry.size()) && registry[c.registryIndex] == &c)
+    if (c.registryIndex >= 0 && c.registryIndex < static_cast<int>(registry.size()) && registry[c.registryIndex] == &c) {
         registry[c.registryIndex] = nullptr;
+        ++registryHoles;
+    }
+    for (uint64_t bits = std::exchange(c.searchedAs, 0); bits; bits &= bits - 1)
+        std::erase_if(typeLists[std::countr_zero(bits)].members, [&](const auto& m) { return m.first == &c; });
     for (int k = 0; k < 3; ++k) {
         int slot = c.phaseSlots[k];
         if (slot >= 0 && slot < static_cast<int>(phases[k].size()) && phases[k][slot] == &c) {
@@ -206,7 +236,6 @@ void Scene::DestroyComponentNow(Component& c) {
     // The component's memory may go with its object; nothing may point at it after this frame.
     pendingStarts.erase(std::remove(pendingStarts.begin(), pendingStarts.end(), &c), pendingStarts.end());
     Unlist(c);
-    registryDirty = true;
 }
 
 void Scene::DestroyTree(GameObject& object) {
@@ -263,7 +292,6 @@ std::vector<std::shared_ptr<GameObject>> Scene::TakeSurvivors() {
         };
         unregister(*s);
     }
-    registryDirty = true;
     return out;
 }
 
@@ -452,8 +480,10 @@ void Scene::RunEndOfFrame() {
 void Scene::Compact() {
     routines.erase(std::remove_if(routines.begin(), routines.end(), [](const RoutineEntry& r) { return !r.handle; }),
                    routines.end());
-    if (!registryDirty) return;
-    registryDirty = false;
+    // The walks over the registry skip its holes; closing them walks all of it, so it waits until
+    // they make a quarter of it.
+    if (registryHoles * 4 <= registry.size()) return;
+    registryHoles = 0;
     size_t out = 0;
     for (size_t i = 0; i < registry.size(); ++i) {
         if (!registry[i]) continue;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -61,25 +62,26 @@ public:
     GameObject* Find(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    // The searches by type walk only the components of that type: the first search for a type
+    // lists them, and the list then follows components as they join and leave the registry.
     template <class T>
     T* FindObjectOfType() const {
-        for (Component* c : registry)
-            if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) return t;
+        for (const auto& [c, t] : MembersOf(typeid(T), &AsType<T>))
+            if (c->isActiveAndEnabled()) return static_cast<T*>(t);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
-        for (Component* c : registry)
-            if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) out.push_back(t);
+        for (const auto& [c, t] : MembersOf(typeid(T), &AsType<T>))
+            if (c->isActiveAndEnabled()) out.push_back(static_cast<T*>(t));
         return out;
     }
     // Every registered component of type T, active or not, in creation order.
     template <class T>
     std::vector<T*> AllObjectsOfType() const {
         std::vector<T*> out;
-        for (Component* c : registry)
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (const auto& [c, t] : MembersOf(typeid(T), &AsType<T>)) out.push_back(static_cast<T*>(t));
         return out;
     }
     // Changes whenever a component joins or leaves the registry.
@@ -157,6 +159,26 @@ private:
     void DestroyTree(GameObject& object);
     void DestroyComponentNow(Component& c);
     void AwakenComponents(GameObject& object);
+    // The registered components of one type searched for, in creation order, each with its
+    // pointer as that type.
+    using Members = std::vector<std::pair<Component*, void*>>;
+    struct TypeList {
+        std::type_index type;
+        void* (*as)(Component&);  // the component as the type, or null when it is not one
+        Members members;
+    };
+    static constexpr size_t kMaxTypeLists = 64;  // one bit of Component::searchedAs each
+    template <class T>
+    static void* AsType(Component& c) {
+        return dynamic_cast<T*>(&c);
+    }
+    // The list for `type`, made from the registry on first use (beyond kMaxTypeLists types, made
+    // afresh at every search).
+    const Members& MembersOf(std::type_index type, void* (*as)(Component&)) const;
+    // The bits of the lists a component of this one's dynamic type belongs in, kept per type: a
+    // cast that fails walks the whole class hierarchy, too dear for every component that joins.
+    uint64_t ListsOf(Component& c) const;
+
     // Adds an awakened component to the registry and to every phase; Unlist takes it out of all.
     void Enlist(Component& c);
     void Unlist(Component& c);
@@ -187,6 +209,9 @@ private:
     int index;
     std::vector<std::shared_ptr<GameObject>> roots;
     std::vector<Component*> registry;         // creation order; null where destroyed
+    mutable std::vector<TypeList> typeLists;  // the types searched for so far
+    mutable std::unordered_map<const std::type_info*, uint64_t> listsOfKind;  // see ListsOf
+    mutable Members unindexed;                 // a search beyond kMaxTypeLists types
     // Per phase, in creation order, the components it still calls (a stand-in where one left),
     // so that a frame costs nothing for components without per-frame work.
     std::vector<Component*> phases[3];
@@ -201,7 +226,7 @@ private:
     std::vector<DelayedDestroy> delayed;
     std::map<std::type_index, std::unique_ptr<SceneExtension>> extensions;
     int buildDepth = 0;  // objects under construction stay unawakened until this drops back to 0
-    bool registryDirty = false;
+    size_t registryHoles = 0;  // null entries in the registry
     unsigned registryChanges = 0;
     bool tearingDown = false;
 };

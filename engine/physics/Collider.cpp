@@ -8,7 +8,9 @@ namespace vh {
 Rigidbody* Collider::attachedRigidbody() const { return entry && entry->body ? entry->body->rigidbody : nullptr; }
 
 void Collider::ShapeChanged() {
-    if (entry) entry->world->Queue(*entry);
+    if (!entry) return;
+    entry->reshaped = true;
+    entry->world->Queue(*entry);
 }
 
 void Collider::OnEnable() { scene().Extension<PhysicsWorld>().Add(*this); }

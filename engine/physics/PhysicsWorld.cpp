@@ -156,11 +156,13 @@ void PhysicsWorldImpl::Add(Rigidbody& rb) {
 void PhysicsWorldImpl::Remove(Rigidbody& rb) {
     BodyEntry* b = rb.entry;
     if (!b) return;
-    SettleDetection();
+    // Colliders of the body that stay in the world go on without it: a due check sees them first.
+    if (std::any_of(colliders.begin(), colliders.end(), [&](auto& c) { return c->body == b && !Leaving(*c); }))
+        SettleDetection();
     rb.heldVelocity = FromBt(b->body->getLinearVelocity());
     rb.heldAngularVelocity = FromBt(b->body->getAngularVelocity());
-    TakeOut(*b);
     rb.entry = nullptr;
+    TakeOut(*b);
     for (auto& c : colliders)
         if (c->body == b) Attach(*c, FindBody(c->collider->gameObject()));
     bodies.erase(std::find_if(bodies.begin(), bodies.end(), [&](auto& e) { return e.get() == b; }));
@@ -176,8 +178,13 @@ void PhysicsWorldImpl::Add(Collider& collider) {
     c.serial = nextSerial++;
     c.trigger = collider.isTrigger;
     collider.entry = &c;
-    watched[&collider.transform()].push_back(&c);
-    collider.transform().Watch(this);
+    std::unique_ptr<WatchedTransform>& watch = watched[&collider.transform()];
+    if (!watch) {
+        watch = std::make_unique<WatchedTransform>();
+        watch->world = this;
+    }
+    watch->colliders.push_back(&c);
+    collider.transform().Watch(watch.get());
     colliders.push_back(std::move(entry));
     followersKnown = false;
     Queue(c);
@@ -187,18 +194,17 @@ void PhysicsWorldImpl::Add(Collider& collider) {
 void PhysicsWorldImpl::Remove(Collider& collider) {
     ColliderEntry* c = collider.entry;
     if (!c) return;
-    SettleDetection();
-    Detach(*c);
     collider.entry = nullptr;
+    Detach(*c);
     followersKnown = false;
     std::erase(queued, c);
     // The transform stays watched while another collider of this world is on it.
     Transform& t = collider.transform();
     if (auto it = watched.find(&t); it != watched.end()) {
-        std::erase(it->second, c);
-        if (it->second.empty()) {
+        std::erase(it->second->colliders, c);
+        if (it->second->colliders.empty()) {
+            if (t.watcherOf() == it->second.get()) t.Watch(nullptr);
             watched.erase(it);
-            if (t.watcherOf() == this) t.Watch(nullptr);
         }
     }
     colliders.erase(std::find_if(colliders.begin(), colliders.end(), [&](auto& e) { return e.get() == c; }));
@@ -242,16 +248,28 @@ void PhysicsWorldImpl::Detach(ColliderEntry& c) {
     }
 }
 
+bool PhysicsWorldImpl::Leaving(const GameObject& object) {
+    return object.isDestroyPending() || !object.activeInHierarchy();
+}
+
+bool PhysicsWorldImpl::Leaving(const BodyEntry& b) {
+    return b.rigidbody->entry != &b || Leaving(b.rigidbody->gameObject());
+}
+
+bool PhysicsWorldImpl::Leaving(const ColliderEntry& c) {
+    return c.collider->entry != &c || Leaving(c.collider->gameObject());
+}
+
 void PhysicsWorldImpl::TakeOut(BodyEntry& b) {
     if (!b.inWorld()) return;
-    SettleDetection();
+    if (detectionDue && !Leaving(b)) SettleDetection();
     world->removeRigidBody(b.body.get());
 }
 
 void PhysicsWorldImpl::TakeOut(ColliderEntry& c) {
     btCollisionObject* o = c.object.get();
     if (!o || !o->getBroadphaseHandle()) return;
-    SettleDetection();
+    if (detectionDue && !Leaving(c)) SettleDetection();
     if (o->getWorldArrayIndex() >= 0) {
         world->removeCollisionObject(o);
         return;
@@ -294,9 +312,8 @@ BodyEntry* PhysicsWorldImpl::BodyOf(const btCollisionObject* object) {
 
 // ---- Taking over changes ----
 
-void PhysicsWorldImpl::WorldChanged(Transform& transform) {
-    if (auto it = watched.find(&transform); it != watched.end())
-        for (ColliderEntry* c : it->second) Queue(*c);
+void WatchedTransform::WorldChanged(Transform&) {
+    for (ColliderEntry* c : colliders) world->Queue(*c);
 }
 
 void PhysicsWorldImpl::Queue(ColliderEntry& c) { queued.push_back(&c); }
@@ -334,11 +351,12 @@ ShapeKey PhysicsWorldImpl::PartKey(const BodyEntry& b, const Collider& collider)
     return key;
 }
 
-bool PhysicsWorldImpl::PartChanged(const BodyEntry& b, ColliderEntry& p) const {
+bool PhysicsWorldImpl::PartChanged(const BodyEntry& b, ColliderEntry& p, Vector3 rootScale) const {
     // The key is made of the geometry, the root's world scale and the local values along the
-    // chain from the part up to the root: where none of them changed, neither did the key.
+    // chain from the part up to the root: where none of them changed, neither did the key. The
+    // geometry changes only through the collider's shape fields, which mark the entry.
     const Transform& root = b.rigidbody->transform();
-    bool same = root.lossyScale() == p.rootScale && p.collider->geometry() == p.key.geometry;
+    bool same = rootScale == p.rootScale && !p.reshaped;
     size_t i = 0;
     for (const Transform* t = &p.collider->transform(); same && t != &root; ++i) {
         same = t && i < p.chain.size() && p.chain[i].first == t && p.chain[i].second == t->version();
@@ -353,6 +371,7 @@ bool PhysicsWorldImpl::PartChanged(const BodyEntry& b, ColliderEntry& p) const {
 void PhysicsWorldImpl::KeepChain(const BodyEntry& b, ColliderEntry& p) const {
     const Transform& root = b.rigidbody->transform();
     p.rootScale = root.lossyScale();
+    p.reshaped = false;
     p.chain.clear();
     for (const Transform* t = &p.collider->transform(); t && t != &root; t = t->parent())
         p.chain.emplace_back(t, t->version());
@@ -361,8 +380,9 @@ void PhysicsWorldImpl::KeepChain(const BodyEntry& b, ColliderEntry& p) const {
 void PhysicsWorldImpl::SyncBody(BodyEntry& b) {
     Rigidbody& rb = *b.rigidbody;
     if (rb.isKinematic != b.kinematic || !Same(rb.mass, b.massField)) b.dirty = true;
+    Vector3 rootScale = rb.transform().lossyScale();
     for (ColliderEntry* p : b.parts)
-        if (!b.dirty && p && PartChanged(b, *p)) b.dirty = true;
+        if (!b.dirty && p && PartChanged(b, *p, rootScale)) b.dirty = true;
     if (b.dirty) {
         RebuildBody(b);
         Mark(*b.body);
@@ -461,8 +481,11 @@ void PhysicsWorldImpl::Teleport(BodyEntry& b, const Pose& pose) {
     b.body->setWorldTransform(t);
     // The same interpolation pose: a teleported kinematic body gets no velocity from the jump.
     b.body->setInterpolationWorldTransform(t);
-    b.body->updateInertiaTensor();
-    if (!b.kinematic) b.body->activate(true);
+    // A kinematic body's inverse inertia is zero in any pose.
+    if (!b.kinematic) {
+        b.body->updateInertiaTensor();
+        b.body->activate(true);
+    }
     if (b.inWorld()) Moved(*b.body);
 }
 
@@ -534,11 +557,13 @@ void PhysicsWorldImpl::SyncStandalone(ColliderEntry& c) {
     ColliderGeometry geometry = collider.geometry();
     // The world pose and scale are as last synced unless the transform or one above it changed.
     if (!c.dirty && t.worldVersion() == c.worldVersion && geometry == c.key.geometry) return;
-    ShapeKey key{geometry, t.lossyScale(), {}};
-    Pose pose = ColliderPose(collider);
+    // The world values are read once; the pose is ColliderPose's.
+    Vector3 scale = t.lossyScale();
+    Quaternion rotation = t.rotation();
+    Pose pose{t.position() + rotation * Vector3::Scale(scale, geometry.center), rotation};
     c.worldVersion = t.worldVersion();
-    if (c.dirty || key != c.key) {
-        BuildStandalone(c, key, pose);
+    if (c.dirty || geometry != c.key.geometry || scale != c.key.scale) {
+        BuildStandalone(c, {geometry, scale, {}}, pose);
         Mark(*c.object);
     } else if (pose != c.pose) {
         SettleDetection();

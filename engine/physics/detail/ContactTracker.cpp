@@ -58,19 +58,25 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
         if (!m->getNumContacts() || !p0 || !p1 ||
             !TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax))
             continue;
+        // Where both sides are one collider each, every point names the same pair.
+        int points = PhysicsWorldImpl::SinglePart(m->getBody0()) && PhysicsWorldImpl::SinglePart(m->getBody1())
+                         ? 1
+                         : m->getNumContacts();
         ColliderEntry* last0 = nullptr;
         ColliderEntry* last1 = nullptr;
-        for (int j = 0, points = m->getNumContacts(); j < points; ++j) {
+        for (int j = 0; j < points; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             ColliderEntry* a = PhysicsWorldImpl::PartAt(m->getBody0(), p.m_index0);
             ColliderEntry* b = PhysicsWorldImpl::PartAt(m->getBody1(), p.m_index1);
             if (!a || !b || a == b || (a == last0 && b == last1)) continue;
             last0 = a, last1 = b;
             if (a->serial > b->serial) std::swap(a, b);
-            touches.push_back({KeyOf(*a, *b), a, b, m});
+            touches.push_back({KeyOf(*a, *b), static_cast<uint32_t>(touches.size()), a, b, m});
         }
     }
-    std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    // By pair, in the order found within a pair (a sort that needs no buffer of its own).
+    std::sort(touches.begin(), touches.end(),
+              [](const Touch& x, const Touch& y) { return x.key < y.key || (x.key == y.key && x.found < y.found); });
     current.clear();
     for (const Touch& t : touches)
         if (current.empty() || current.back() != t.key) current.push_back(t.key);
@@ -115,7 +121,8 @@ void ContactTracker::AfterStep(btCollisionDispatcher& dispatcher) {
     AddBegins(ready);
     std::move(pending.begin(), pending.end(), std::back_inserter(ready));
     pending.clear();
-    std::stable_sort(ready.begin(), ready.end(), [](const PairEvent& x, const PairEvent& y) { return x.key < y.key; });
+    if (ready.size() > 1)
+        std::stable_sort(ready.begin(), ready.end(), [](const PairEvent& x, const PairEvent& y) { return x.key < y.key; });
     touching.clear();
     std::set_union(current.begin(), current.end(), pendingKeys.begin(), pendingKeys.end(), std::back_inserter(touching));
     pendingKeys.clear();

@@ -32,7 +32,8 @@ public:
 private:
     // One collider pair of one manifold.
     struct Touch {
-        uint64_t key;  // lower serial in the high half
+        uint64_t key;    // lower serial in the high half
+        uint32_t found;  // its place in the walk over the manifolds
         ColliderEntry* lo;
         ColliderEntry* hi;
         const btPersistentManifold* manifold;

@@ -48,6 +48,7 @@ struct ColliderEntry {
     bool trigger;                 // as registered; a change registers the collider anew
     BodyEntry* body = nullptr;    // the body it belongs to; null when static
     bool dirty = true;            // the shape is built at the next sync
+    bool reshaped = false;        // a shape field was written since the key was last found the same
     ShapeKey key;                 // as built
     Pose pose;                    // standalone: world pose as last synced
     // A part: its body root's world scale, and each transform from the part up to the root (the
@@ -87,13 +88,20 @@ struct BodyEntry {
     bool inWorld() const { return body->getBroadphaseHandle() != nullptr; }
 };
 
+// The colliders of one world on one transform: the transform's watcher, which queues them when
+// it moves (no search for them on every move).
+struct WatchedTransform final : TransformWatcher {
+    PhysicsWorldImpl* world = nullptr;
+    std::vector<ColliderEntry*> colliders;
+    void WorldChanged(Transform& transform) override;
+};
+
 // Watches the transforms of its colliders, so that a sync looks only at what changed.
-class PhysicsWorldImpl : public TransformWatcher {
+class PhysicsWorldImpl {
 public:
     explicit PhysicsWorldImpl(Scene& scene);
     ~PhysicsWorldImpl();
 
-    void WorldChanged(Transform& transform) override;
     // The collider is looked at in the next sync (its shape, trigger flag or pose changed).
     void Queue(ColliderEntry& c);
 
@@ -120,6 +128,10 @@ public:
     ColliderEntry* FindCollider(uint32_t serial) const;
     // The collider of a Bullet object hit or touched at a shape child index.
     static ColliderEntry* PartAt(const btCollisionObject* object, int childIndex);
+    // Whether every child index of the Bullet object names the same collider.
+    static bool SinglePart(const btCollisionObject* object) {
+        return object->getUserIndex() == kColliderObject || static_cast<BodyEntry*>(object->getUserPointer())->parts.size() == 1;
+    }
     // The body a Bullet object belongs to (its own, or a trigger's), or null.
     static BodyEntry* BodyOf(const btCollisionObject* object);
 
@@ -135,6 +147,13 @@ private:
     BodyEntry* FindBody(GameObject& object) const;
     void Attach(ColliderEntry& c, BodyEntry* body);
     void Detach(ColliderEntry& c);
+    // Whether a body or collider is on its way out of the world: removed, or on an object being
+    // destroyed or deactivated. Its pairs can no longer be reported (a collider that comes back
+    // joins with a new serial), so a due check need not see it go; it must see what stays change.
+    static bool Leaving(const GameObject& object);
+    static bool Leaving(const BodyEntry& b);
+    static bool Leaving(const ColliderEntry& c);
+    // Take an object out of the Bullet world (a due check first, unless what goes is leaving).
     void TakeOut(BodyEntry& b);
     void TakeOut(ColliderEntry& c);
     // Puts a static collider's object into the broadphase (see the definition).
@@ -166,7 +185,7 @@ private:
     ShapeKey PartKey(const BodyEntry& b, const Collider& collider) const;
     // Whether a part's key differs from the one it was built with (recomputed only where the
     // chain it depends on changed).
-    bool PartChanged(const BodyEntry& b, ColliderEntry& p) const;
+    bool PartChanged(const BodyEntry& b, ColliderEntry& p, Vector3 rootScale) const;
     void KeepChain(const BodyEntry& b, ColliderEntry& p) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
@@ -182,7 +201,7 @@ private:
     // those a sync is looking at.
     std::vector<ColliderEntry*> queued;
     std::vector<ColliderEntry*> taken;
-    std::unordered_map<const Transform*, std::vector<ColliderEntry*>> watched;  // the colliders on each watched transform
+    std::unordered_map<const Transform*, std::unique_ptr<WatchedTransform>> watched;
     uint32_t nextSerial = 1;
     bool moved = false;  // something was teleported or rebuilt since the last collision detection
     bool teleported = false;  // something was teleported since the last collision detection

@@ -577,3 +577,121 @@ TEST(UpdatePasses, AComponentOutOfThemIsUpdatedAgainInItsPlaceOnceItsChildrenTel
     EXPECT_EQ(notes, (std::vector<std::string>{"b children 2", "b children 1", "a", "c", "b children 0", "a", "b",
                                                "c"}));
 }
+
+namespace {
+class Marked {
+public:
+    virtual ~Marked() = default;
+    int mark = 0;
+};
+class Base : public Component {};
+class Derived : public Base {};
+class Other : public Component, public Marked {};
+class SurvivingBase : public Base {
+public:
+    void Awake() override { scene().DontDestroyOnLoad(gameObject()); }
+};
+
+// The names of the objects of what a search found, in its order.
+template <class T>
+std::string Names(const std::vector<T*>& found) {
+    std::string out;
+    for (T* t : found) out += dynamic_cast<Component&>(*t).gameObject().name;
+    return out;
+}
+}  // namespace
+
+TEST(Searches, ByTypeFollowComponentsAsTheyJoinAndLeaveInCreationOrder) {
+    App app;
+    app.RegisterScene("A", [](Scene& s) {
+        s.CreateObject("a").AddComponent<Base>();
+        s.CreateObject("b").AddComponent<Derived>();
+        s.CreateObject("o").AddComponent<Other>().mark = 7;
+        s.CreateObject("k").AddComponent<SurvivingBase>();
+    });
+    app.RegisterScene("B", [](Scene& s) { s.CreateObject("n").AddComponent<Derived>(); });
+    app.LoadScene("A");
+    Scene& s = *app.activeScene();
+    EXPECT_EQ(Names(s.FindObjectsOfType<Base>()), "abk");
+    EXPECT_EQ(Names(s.FindObjectsOfType<Derived>()), "b");
+    ASSERT_EQ(s.FindObjectsOfType<Marked>().size(), 1u);
+    EXPECT_EQ(s.FindObjectsOfType<Marked>()[0]->mark, 7);  // the pointer as that type, not the component's
+
+    // Searched once, the lists follow what joins and leaves.
+    GameObject& late = s.CreateObject("l");
+    late.AddComponent<Derived>();
+    late.AddComponent<Other>();
+    EXPECT_EQ(Names(s.FindObjectsOfType<Base>()), "abkl");
+    EXPECT_EQ(Names(s.FindObjectsOfType<Other>()), "ol");
+    s.Find("a")->GetComponent<Base>()->SetEnabled(false);
+    late.SetActive(false);
+    EXPECT_EQ(Names(s.FindObjectsOfType<Base>()), "bk");
+    EXPECT_EQ(Names(s.AllObjectsOfType<Base>()), "abkl");
+    EXPECT_EQ(s.FindObjectOfType<Base>(), s.Find("b")->GetComponent<Base>());
+    s.Destroy(*s.Find("b"));
+    s.Destroy(*s.Find("o")->GetComponent<Other>());
+    app.Step();
+    EXPECT_EQ(Names(s.AllObjectsOfType<Base>()), "akl");
+    EXPECT_EQ(Names(s.AllObjectsOfType<Other>()), "l");
+    late.SetActive(true);
+    EXPECT_EQ(Names(s.FindObjectsOfType<Other>()), "l");
+
+    // A survivor of a scene load leaves this scene's lists and joins the next scene's.
+    app.LoadScene("B");
+    EXPECT_EQ(Names(app.activeScene()->FindObjectsOfType<Base>()), "kn");  // the survivor joins first
+    EXPECT_EQ(Names(app.activeScene()->FindObjectsOfType<SurvivingBase>()), "k");
+}
+
+namespace {
+template <int N>
+class Numbered : public Component {};
+
+template <int... N>
+std::vector<size_t> CountEachNumbered(Scene& s, std::integer_sequence<int, N...>) {
+    return {s.FindObjectsOfType<Numbered<N>>().size()...};
+}
+}  // namespace
+
+TEST(Searches, BeyondTheKeptListsStillFindWhatJoinedAndLeft) {
+    App app;
+    app.RegisterScene("S", [](Scene&) {});
+    app.LoadScene("S");
+    Scene& s = *app.activeScene();
+    constexpr int kTypes = 70;  // more types than the scene keeps lists for
+    auto numbers = std::make_integer_sequence<int, kTypes>{};
+    EXPECT_EQ(CountEachNumbered(s, numbers), std::vector<size_t>(kTypes, 0));
+    GameObject& o = s.CreateObject("o");
+    o.AddComponent<Numbered<0>>();
+    o.AddComponent<Numbered<69>>();
+    std::vector<size_t> expected(kTypes, 0);
+    expected[0] = expected[69] = 1;
+    EXPECT_EQ(CountEachNumbered(s, numbers), expected);
+    s.DestroyImmediate(o);
+    EXPECT_EQ(CountEachNumbered(s, numbers), std::vector<size_t>(kTypes, 0));
+}
+
+TEST(UpdatePasses, CreationOrderHoldsAfterMostOfTheRegistryWasDestroyed) {
+    App app;
+    app.RegisterScene("S", [](Scene&) {});
+    app.LoadScene("S");
+    Scene& scene = *app.activeScene();
+    std::vector<std::string> notes;
+    std::vector<GameObject*> objects;
+    auto add = [&](int i) {
+        objects.push_back(&scene.CreateObject("o" + std::to_string(i)));
+        objects.back()->AddComponent<ChildWatcher>().notes = &notes;
+    };
+    for (int i = 0; i < 8; ++i) add(i);
+    GameObject& child = scene.CreateObject("child", objects[5]);
+    app.Step();  // o5 leaves the updates
+    for (int i = 0; i < 4; ++i) scene.Destroy(*objects[i]);
+    app.Step();  // half of the registry goes at its end
+    add(8);
+    scene.Destroy(child);
+    scene.Destroy(*objects[6]);
+    app.Step();  // o5 is told it has no child, and o6 goes
+    notes.clear();
+    app.StepFrames(2);
+    EXPECT_EQ(notes, (std::vector<std::string>{"o4", "o5", "o7", "o8", "o4", "o5", "o7", "o8"}));
+    EXPECT_EQ(scene.AllObjectsOfType<ChildWatcher>().size(), 4u);
+}

@@ -185,6 +185,51 @@ TEST_F(ContactTest, VisitEndingInTheFixedUpdateBeforeTheNextStepIsStillReported)
     }
 }
 
+TEST_F(ContactTest, VisitIsReportedWhateverLeavesTheWorldInItsFrame) {
+    // A kinematic body with two boxes visits a static trigger with its front box for one frame,
+    // back before the next step sees it there; in the frame of the visit something leaves.
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& visitor, GameObject& rear, GameObject& other)> leave;
+    };
+    const Case cases[] = {
+        {"another body destroyed", [](GameObject&, GameObject&, GameObject& o) { o.scene().Destroy(o); }},
+        {"another body deactivated", [](GameObject&, GameObject&, GameObject& o) { o.SetActive(false); }},
+        {"the visitor's body destroyed, its boxes staying",
+         [](GameObject& v, GameObject&, GameObject&) { v.scene().Destroy(*v.GetComponent<Rigidbody>()); }},
+        {"the visitor's rear box destroyed", [](GameObject&, GameObject& r, GameObject&) { r.scene().Destroy(r); }},
+        {"the collider of the visitor's rear box destroyed",
+         [](GameObject&, GameObject& r, GameObject&) { r.scene().Destroy(*r.GetComponent<BoxCollider>()); }},
+    };
+    for (const Case& c : cases) {
+        for (int warmUp = 0; warmUp < 6; ++warmUp) {  // each place in the cycle of frames and steps
+            SCOPED_TRACE(testing::Message() << c.what << ", warm-up frames " << warmUp);
+            std::unique_ptr<App> owner = PhysicsApp();
+            App& fresh = *owner;
+            Scene& s = *fresh.activeScene();
+            GameObject& zone = test::Box(s, "zone", {0, 0, 10});
+            zone.GetComponent<BoxCollider>()->isTrigger = true;
+            auto& zoneLog = zone.AddComponent<Recorder>();
+            GameObject& other = test::Box(s, "other", {20, 0, 0});
+            other.AddComponent<Rigidbody>().useGravity = false;
+
+            GameObject& visitor = s.CreateObject("visitor");
+            visitor.AddComponent<Rigidbody>().isKinematic = true;
+            test::Box(s, "front", {0, 0, 0}, Vector3::One(), &visitor);
+            GameObject& rear = test::Box(s, "rear", {0, 0, -3}, Vector3::One(), &visitor);
+            auto& visit = visitor.AddComponent<OneFrameVisit>();
+            visit.there = {0, 0, 10.2f};
+            fresh.StepFrames(warmUp + 1);
+
+            visit.go = true;
+            c.leave(visitor, rear, other);
+            fresh.StepFrames(4);
+            EXPECT_EQ(visitor.transform().position(), visit.back);
+            EXPECT_EQ(zoneLog.triggers.size(), 1u);
+        }
+    }
+}
+
 TEST_F(ContactTest, ContactBegunBetweenStepsReportsTheVelocityTheBodyHadThere) {
     for (int warmUp = 0; warmUp < 6; ++warmUp) {  // each place in the cycle of frames and steps
         SCOPED_TRACE(testing::Message() << "warm-up frames " << warmUp);

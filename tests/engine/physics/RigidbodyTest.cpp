@@ -220,6 +220,36 @@ TEST_F(RigidbodyTest, MovingAnObjectBetweenAPartAndTheRootReshapesTheBody) {
     EXPECT_NEAR(rb.angularVelocity().y, kStep / inertia, 1e-6f);
 }
 
+TEST_F(RigidbodyTest, WritingAPartsShapeAfterTheBodyWasBuiltReshapesTheBody) {
+    struct Case {
+        const char* what;
+        void (*change)(BoxCollider& large);
+        float largeMass, largeAt, largeEdge;  // the large box as it is after the change
+    };
+    const Case cases[] = {
+        {"size", [](BoxCollider& b) { b.size = Vector3::One(); }, 4.5f, 3, 1},
+        {"centre", [](BoxCollider& b) { b.center = {3, 0, 0}; }, 8, 6, 2},
+    };
+    float height = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* arm = nullptr;
+        Rigidbody& rb = TwoBoxes(arm);
+        rb.transform().SetPosition({0, height += 50, 0});  // clear of the bodies before
+        app.Step(kStep);
+        app.Step(kStep);
+        c.change(*arm->transform().GetChild(0).gameObject().GetComponent<BoxCollider>());
+        rb.AddTorque({0, 1, 0});
+        app.Step(kStep);
+        float smallMass = 9 - c.largeMass;
+        float centre = c.largeMass * c.largeAt / 9;
+        float inertia = smallMass * 2 / 12.0f + smallMass * centre * centre +
+                        c.largeMass * 2 * c.largeEdge * c.largeEdge / 12.0f +
+                        c.largeMass * (c.largeAt - centre) * (c.largeAt - centre);
+        EXPECT_NEAR(rb.angularVelocity().y, kStep / inertia, 1e-6f);
+    }
+}
+
 TEST_F(RigidbodyTest, NonFiniteWritesAreRefusedWithALogLine) {
     Rigidbody& rb = FloatingBody("box", {0, 0, 0});
     rb.SetVelocity({1, 0, 0});
