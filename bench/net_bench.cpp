@@ -9,7 +9,8 @@
 // - at a moderate load: latency percentiles over repeated windows, and the p99 the room server
 //   adds to the bare relay's;
 //   in both, the two relays run at the same time, each with its own clients, so that every
-//   window finds them under the same conditions of the machine;
+//   window finds them under the same conditions of the machine, each on a processor of its own
+//   and taking turns on them window by window;
 // - the room logic's memory per room;
 // - with --capacity, how many 2-player rooms one thread holds at 200 relayed messages per room
 //   per second with a p99 under 5 ms.
@@ -21,6 +22,7 @@
 //           [--profile-players N]  (only the room server at N players of the capacity ladder)
 #include <malloc.h>
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <bit>
@@ -503,6 +505,41 @@ struct Target {
     std::function<TransportSample()> transport;
 };
 
+// Processors for the relays, one each, and the rest for the load. On a virtual machine one
+// processor can be a good deal slower than another for a while (what else runs on its host's
+// core), and a relay the scheduler happened to put there would pay for it in a whole run; so the
+// relays take turns on theirs, a window each, and their windows meet the same processors.
+class Placement {
+public:
+    explicit Placement(size_t relays) {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return;
+        std::vector<int> cpus;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+        if (cpus.size() < relays + 4) return;  // too few to set any apart
+        relayCpus.assign(cpus.begin(), cpus.begin() + static_cast<long>(relays));
+        CPU_ZERO(&loadCpus);
+        for (size_t i = relays; i < cpus.size(); ++i) CPU_SET(cpus[i], &loadCpus);
+    }
+    // Relay `index` on its processor for window `window` (0 before the first).
+    void PinRelay(std::thread& relay, size_t index, int window) const {
+        if (relayCpus.empty()) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(relayCpus[(index + static_cast<size_t>(window)) % relayCpus.size()], &one);
+        pthread_setaffinity_np(relay.native_handle(), sizeof(one), &one);
+    }
+    void PinLoad(std::thread& worker) const {
+        if (!relayCpus.empty()) pthread_setaffinity_np(worker.native_handle(), sizeof(loadCpus), &loadCpus);
+    }
+
+private:
+    std::vector<int> relayCpus;
+    cpu_set_t loadCpus{};
+};
+
 // Runs the load against every target at once, so that each window finds them under the same
 // conditions of the machine; no window starts before every room of every target is formed (a
 // run whose rooms do not all form is reported as such, with no windows).
@@ -534,8 +571,13 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
     size_t generatorCount = 0;
     for (auto& side : generators) generatorCount += side.size();
     auto connectEvery = static_cast<int32_t>(generatorCount * 1000000 / kConnectsPerSecond);
+    Placement placement(targets.size());
+    for (size_t t = 0; t < targets.size(); ++t) placement.PinRelay(*targets[t].thread, t, 0);
     for (auto& side : generators)
-        for (auto& g : side) workers.emplace_back([&, gen = g.get()] { gen->Run(stop, go, from, connectEvery); });
+        for (auto& g : side) {
+            workers.emplace_back([&, gen = g.get()] { gen->Run(stop, go, from, connectEvery); });
+            placement.PinLoad(workers.back());
+        }
 
     std::vector<Result> results(targets.size());
     auto ready = [&](size_t t) {
@@ -571,6 +613,7 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
     for (int w = 1; w <= load.windows; ++w) {
         while (Micros() < start + w * windowMicros) std::this_thread::sleep_for(std::chrono::microseconds(200));
         sampleCpu();
+        for (size_t t = 0; t < targets.size(); ++t) placement.PinRelay(*targets[t].thread, t, w);
     }
     // Let the last messages of the windows arrive before stopping.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -785,7 +828,7 @@ int main(int argc, char** argv) {
     saturation.rooms = 500;
     saturation.warmup = 1.0;
     saturation.seconds = 1.0;
-    saturation.windows = 5;
+    saturation.windows = 11;  // a virtual machine's processors vary by a quarter from one second to the next
     // Offered messages per client per second, two streamed for each call, climbed while both relays
     // carry them (the last one is beyond one relay thread on any machine measured).
     std::vector<int> saturationSteps{50, 60, 70, 80, 90, 100, 115, 130, 150, 175, 200, 250};
@@ -828,8 +871,9 @@ int main(int argc, char** argv) {
                         w.receiveCallsPerSecond / profilePlayers);
         return 0;
     }
-    std::printf("Vornhelm room service on loopback, one relay thread each, %d windows of %.1f s per measure\n\n",
-                saturation.windows, saturation.seconds);
+    std::printf("Vornhelm room service on loopback, one relay thread each, windows of %.1f s (%d at saturation, %d for "
+                "latency)\n\n",
+                saturation.seconds, saturation.windows, latency.windows);
     std::vector<std::pair<std::string, double>> figures;
 
     // The ladder's steps are short; the windows of the highest step carried are then measured
