@@ -505,10 +505,11 @@ struct Target {
     std::function<TransportSample()> transport;
 };
 
-// Processors for the relays, one each, and the rest for the load. On a virtual machine one
-// processor can be a good deal slower than another for a while (what else runs on its host's
-// core), and a relay the scheduler happened to put there would pay for it in a whole run; so the
-// relays take turns on theirs, a window each, and their windows meet the same processors.
+// Processors for relays compared side by side, one each, and the rest for the load. On a
+// virtual machine one processor can be a good deal slower than another for a while (what else
+// runs on its host's core), and a relay the scheduler happened to put there would pay for it in a
+// whole run; so the relays take turns on theirs, a window each, and their windows meet the same
+// processors.
 class Placement {
 public:
     explicit Placement(size_t relays) {
@@ -518,7 +519,9 @@ public:
         std::vector<int> cpus;
         for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
             if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
-        if (cpus.size() < relays + 4) return;  // too few to set any apart
+        // A relay measured alone is left to the scheduler, which moves it away from whatever else
+        // the machine runs (on a processor of its own it would have to wait that out).
+        if (relays < 2 || cpus.size() < relays + 4) return;  // alone, or too few to set any apart
         relayCpus.assign(cpus.begin(), cpus.begin() + static_cast<long>(relays));
         CPU_ZERO(&loadCpus);
         for (size_t i = relays; i < cpus.size(); ++i) CPU_SET(cpus[i], &loadCpus);
