@@ -152,6 +152,10 @@ struct Load {
     // as 20 groups, each servicing its clients once a tick at its own phase; the latency comes
     // from probe rooms (a tenth of them) whose clients take in what arrives every millisecond.
     bool clientFrames = false;
+    // Each relay on a processor of its own, taking turns on them (see Placement): for measures of
+    // the work per message; a latency measure leaves them to the scheduler, which can move a relay
+    // away from a burst of other work instead of making it wait that out.
+    bool pinRelays = false;
 };
 
 // One measuring window.
@@ -519,8 +523,6 @@ public:
         std::vector<int> cpus;
         for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
             if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
-        // A relay measured alone is left to the scheduler, which moves it away from whatever else
-        // the machine runs (on a processor of its own it would have to wait that out).
         if (relays < 2 || cpus.size() < relays + 4) return;  // alone, or too few to set any apart
         relayCpus.assign(cpus.begin(), cpus.begin() + static_cast<long>(relays));
         CPU_ZERO(&loadCpus);
@@ -574,7 +576,7 @@ std::vector<Result> Measure(const std::vector<Target>& targets, const Load& load
     size_t generatorCount = 0;
     for (auto& side : generators) generatorCount += side.size();
     auto connectEvery = static_cast<int32_t>(generatorCount * 1000000 / kConnectsPerSecond);
-    Placement placement(targets.size());
+    Placement placement(load.pinRelays ? targets.size() : 0);
     for (size_t t = 0; t < targets.size(); ++t) placement.PinRelay(*targets[t].thread, t, 0);
     for (auto& side : generators)
         for (auto& g : side) {
@@ -831,6 +833,7 @@ int main(int argc, char** argv) {
     saturation.rooms = 500;
     saturation.warmup = 1.0;
     saturation.seconds = 1.0;
+    saturation.pinRelays = true;
     saturation.windows = 11;  // a virtual machine's processors vary by a quarter from one second to the next
     // Offered messages per client per second, two streamed for each call, climbed while both relays
     // carry them (the last one is beyond one relay thread on any machine measured).
