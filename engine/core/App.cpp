@@ -9,19 +9,15 @@
 
 namespace vh {
 
-namespace {
-thread_local App* current = nullptr;
-
 // Makes an App current for a scope and restores the previous one after.
 class CurrentScope {
 public:
-    explicit CurrentScope(App* app) : previous(current) { current = app; }
-    ~CurrentScope() { current = previous; }
+    explicit CurrentScope(App* app) : previous(App::current) { App::current = app; }
+    ~CurrentScope() { App::current = previous; }
 
 private:
     App* previous;
 };
-}  // namespace
 
 App::App(AppOptions opts)
     : random(opts.seed), options(opts), screenWidth(opts.screenWidth), screenHeight(opts.screenHeight) {
@@ -60,14 +56,10 @@ void App::Remember(size_t slot, void* service) const {
     known[slot] = service;
 }
 
-App& App::Current() {
-    if (!current) {
-        std::fputs("vornhelm: App::Current() called with no App current on this thread\n", stderr);
-        std::abort();
-    }
-    return *current;
+void App::NoneCurrent() {
+    std::fputs("vornhelm: App::Current() called with no App current on this thread\n", stderr);
+    std::abort();
 }
-App* App::CurrentOrNull() { return current; }
 void App::MakeCurrent() { current = this; }
 
 void App::SetStore(std::unique_ptr<ProfileStore> store) {

@@ -70,9 +70,12 @@ public:
 
     // The App whose frame, scene build or call is running on this thread; stops the program with
     // a message when there is none (a programmer error).
-    static App& Current();
+    static App& Current() {
+        if (!current) NoneCurrent();
+        return *current;
+    }
     // The same, or null when no App is current (none made yet, or the current one destroyed).
-    static App* CurrentOrNull();
+    static App* CurrentOrNull() { return current; }
     // Makes this App current for code run from outside its frame (tests, tools).
     void MakeCurrent();
 
@@ -165,6 +168,11 @@ public:
     bool inFrame = false;
 
 private:
+    friend class CurrentScope;
+    // The App current on this thread, or null.
+    static inline thread_local App* current = nullptr;
+    [[noreturn]] static void NoneCurrent();
+
     struct SceneDef {
         std::string name;
         SceneBuilder builder;

@@ -7,8 +7,6 @@ namespace vh {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner->transform(); }
-Scene& Component::scene() const { return owner->scene(); }
 App& Component::app() const { return owner->app(); }
 
 void Component::LeavePhase(unsigned char phase) {

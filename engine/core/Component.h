@@ -110,6 +110,8 @@ private:
 #include "engine/core/GameObject.h"
 
 namespace vh {
+inline Transform& Component::transform() const { return owner->transform(); }
+inline Scene& Component::scene() const { return owner->scene(); }
 template <class T>
 T* Component::GetComponent() const {
     return owner->GetComponent<T>();

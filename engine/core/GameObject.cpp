@@ -52,13 +52,8 @@ std::shared_ptr<GameObject> HolderOf(const GameObject* object) {
 }
 std::shared_ptr<GameObject> HolderOf(const Component* component) { return HolderOf(&component->gameObject()); }
 std::shared_ptr<GameObject> HolderOf(const Transform* transform) { return HolderOf(&transform->gameObject()); }
-bool IsAlive(const GameObject* holder, const void* target) {
-    if (!holder || holder->isDestroyed()) return false;
-    if (target == holder) return true;
-    for (auto& c : holder->AllComponents())
-        if (c.get() == target) return !c->isDestroyed();
-    return true;
-}
+bool IsAlive(const GameObject* holder, const GameObject*) { return holder && !holder->isDestroyed(); }
+bool IsAlive(const GameObject* holder, const Transform*) { return IsAlive(holder, holder); }
 bool IsAlive(const GameObject* holder, const Component* target) {
     return holder && !holder->isDestroyed() && !target->isDestroyed();
 }

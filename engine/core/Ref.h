@@ -14,8 +14,11 @@ namespace detail {
 std::shared_ptr<GameObject> HolderOf(const GameObject* object);
 std::shared_ptr<GameObject> HolderOf(const Component* component);
 std::shared_ptr<GameObject> HolderOf(const Transform* transform);
-bool IsAlive(const GameObject* holder, const void* target);
-// The same for a target known to be one of the holder's components: no search of its list.
+// Whether the target still exists: the object itself, or its transform, which lives as long as
+// the object does.
+bool IsAlive(const GameObject* holder, const GameObject* target);
+bool IsAlive(const GameObject* holder, const Transform* target);
+// The same for one of the holder's components, which may be destroyed before its object.
 bool IsAlive(const GameObject* holder, const Component* target);
 }  // namespace detail
 

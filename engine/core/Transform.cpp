@@ -21,8 +21,7 @@ void Transform::ForgetWorld() {
     for (auto& child : children) child->xform.ForgetWorld();
 }
 
-void Transform::KnowWorld() const {
-    if (worldKnown) return;
+void Transform::FindWorld() const {
     if (const Transform* p = parentTransform) {
         p->KnowWorld();
         worldPos = p->worldPos + p->worldRot * Vector3::Scale(p->worldScl, localPos);
@@ -49,21 +48,6 @@ void Transform::SetLocalRotation(Quaternion q) {
 void Transform::SetLocalScale(Vector3 s) {
     localScl = s;
     Changed();
-}
-
-Vector3 Transform::position() const {
-    KnowWorld();
-    return worldPos;
-}
-
-Quaternion Transform::rotation() const {
-    KnowWorld();
-    return worldRot;
-}
-
-Vector3 Transform::lossyScale() const {
-    KnowWorld();
-    return worldScl;
 }
 
 void Transform::SetPosition(Vector3 p) {

@@ -38,11 +38,20 @@ public:
     void SetLocalScale(Vector3 s);
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-    Vector3 position() const;
-    Quaternion rotation() const;
+    Vector3 position() const {
+        KnowWorld();
+        return worldPos;
+    }
+    Quaternion rotation() const {
+        KnowWorld();
+        return worldRot;
+    }
     Vector3 eulerAngles() const { return rotation().EulerAngles(); }
     // The product of the scales along the chain (no shear is modelled).
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        KnowWorld();
+        return worldScl;
+    }
     void SetPosition(Vector3 p);
     void SetRotation(Quaternion q);
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
@@ -87,7 +96,10 @@ private:
     void Changed();
     void ForgetWorld();
     // Brings the kept world values up to date from the parent's.
-    void KnowWorld() const;
+    void KnowWorld() const {
+        if (!worldKnown) FindWorld();
+    }
+    void FindWorld() const;
 
     GameObject* owner;
     Transform* parentTransform = nullptr;

@@ -554,9 +554,11 @@ void PhysicsWorldImpl::ApplySettings(BodyEntry& b) {
 void PhysicsWorldImpl::SyncStandalone(ColliderEntry& c) {
     const Collider& collider = *c.collider;
     const Transform& t = collider.transform();
-    ColliderGeometry geometry = collider.geometry();
-    // The world pose and scale are as last synced unless the transform or one above it changed.
-    if (!c.dirty && t.worldVersion() == c.worldVersion && geometry == c.key.geometry) return;
+    // The world pose and scale are as last synced unless the transform or one above it changed,
+    // and the geometry is the one built unless a shape field was written since.
+    if (!c.dirty && !c.reshaped && t.worldVersion() == c.worldVersion) return;
+    ColliderGeometry geometry = c.dirty || c.reshaped ? collider.geometry() : c.key.geometry;
+    c.reshaped = false;
     // The world values are read once; the pose is ColliderPose's.
     Vector3 scale = t.lossyScale();
     Quaternion rotation = t.rotation();

@@ -185,12 +185,17 @@ TEST(Handles, TestFalseAfterDestructionAndKeepLastValues) {
     app.LoadScene("S");
     Ref<Score> score(app.activeScene()->Find("gun")->GetComponent<Score>());
     Ref<GameObject> object(&score->gameObject());
+    Ref<Transform> place(object->transform());
+    object->transform().SetPosition({1, 2, 3});
     app.activeScene()->Destroy(*object);
     EXPECT_TRUE(score);  // destruction happens at the end of the frame
+    EXPECT_TRUE(place);
     app.Step();
     EXPECT_FALSE(score);
     EXPECT_FALSE(object);
+    EXPECT_FALSE(place);
     EXPECT_EQ(score->value, 7);
+    EXPECT_EQ(place->position(), Vector3(1, 2, 3));
     EXPECT_EQ(app.activeScene()->Find("gun"), nullptr);
 }
 

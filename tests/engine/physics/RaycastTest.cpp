@@ -113,6 +113,9 @@ TEST_F(RaycastTest, SeesTransformMovesAndResizesWithoutAStep) {
     box.transform().SetPosition({0, 0, 8});
     ASSERT_TRUE(Physics::Raycast(scene(), kAlongZ, 100, hit));
     EXPECT_NEAR(hit.distance, 6.5f, 1e-4f);
+    box.GetComponent<BoxCollider>()->size = {1, 1, 1};  // a second write, after a sync took the first
+    ASSERT_TRUE(Physics::Raycast(scene(), kAlongZ, 100, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
 }
 
 TEST_F(RaycastTest, SeesChangesAboveAStaticColliderAndToItsOtherFields) {
