@@ -88,7 +88,9 @@ TEST(HeldAcknowledgements, AnAcknowledgementAloneWaitsForTheNextDatagramToItsPee
     });
     EXPECT_EQ(link.kept.Held(), 0u);
     EXPECT_EQ(link.totals.datagrams, 1u) << "the reply and the acknowledgement in one datagram";
-    EXPECT_EQ(link.totals.merged, 1u);
+    // At least the kept one rode; on a loaded machine the client may have resent its message
+    // meanwhile, and the acknowledgement of the copy rides in the same datagram.
+    EXPECT_GE(link.totals.merged, 1u);
     int received = 0;
     for (int i = 0; i < 200 && received == 0; ++i) received = link.ServiceClient();
     EXPECT_EQ(received, 1);
