@@ -66,6 +66,13 @@ private:
     bool inside = false;
 };
 
+// A static trigger box ten metres ahead of the origin, the place the visits of these tests go to.
+GameObject& TriggerZone(Scene& s) {
+    GameObject& zone = test::Box(s, "zone", {0, 0, 10});
+    zone.GetComponent<BoxCollider>()->isTrigger = true;
+    return zone;
+}
+
 }  // namespace
 
 using ContactTest = PhysicsTest;
@@ -118,8 +125,7 @@ TEST_F(ContactTest, ObjectTeleportedIntoATriggerReportsOneEntryToBothSides) {
         App& fresh = *owner;
         Scene& s = *fresh.activeScene();
 
-        GameObject& zone = test::Box(s, "zone", {0, 0, 10});
-        zone.GetComponent<BoxCollider>()->isTrigger = true;
+        GameObject& zone = TriggerZone(s);
         if (c.triggerHasKinematicBody) zone.AddComponent<Rigidbody>().isKinematic = true;
         auto& zoneLog = zone.AddComponent<Recorder>();
 
@@ -161,8 +167,7 @@ TEST_F(ContactTest, VisitEndingInTheFixedUpdateBeforeTheNextStepIsStillReported)
         std::unique_ptr<App> owner = PhysicsApp();
         App& fresh = *owner;
         Scene& s = *fresh.activeScene();
-        GameObject& zone = test::Box(s, "zone", {0, 0, 10});
-        zone.GetComponent<BoxCollider>()->isTrigger = true;
+        GameObject& zone = TriggerZone(s);
         auto& zoneLog = zone.AddComponent<Recorder>();
         GameObject& box = test::Box(s, "box", {0, 0, 0});
         box.AddComponent<Rigidbody>().isKinematic = true;
@@ -207,8 +212,7 @@ TEST_F(ContactTest, VisitIsReportedWhateverLeavesTheWorldInItsFrame) {
             std::unique_ptr<App> owner = PhysicsApp();
             App& fresh = *owner;
             Scene& s = *fresh.activeScene();
-            GameObject& zone = test::Box(s, "zone", {0, 0, 10});
-            zone.GetComponent<BoxCollider>()->isTrigger = true;
+            GameObject& zone = TriggerZone(s);
             auto& zoneLog = zone.AddComponent<Recorder>();
             GameObject& other = test::Box(s, "other", {20, 0, 0});
             other.AddComponent<Rigidbody>().useGravity = false;
