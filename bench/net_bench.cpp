@@ -150,7 +150,7 @@ struct Load {
     // With ticks: the clients acknowledge only at their tick, in the datagram of their messages,
     // as the client library servicing its connection once a frame does. Their generators run
     // as 20 groups, each servicing its clients once a tick at its own phase; the latency comes
-    // from probe rooms (a tenth of them) whose clients take in what arrives every millisecond.
+    // from probe rooms (a tenth of them) whose clients look for what arrived every 50 us.
     bool clientFrames = false;
     // Each relay on a processor of its own, taking turns on them (see Placement): for measures of
     // the work per message; a latency measure leaves them to the scheduler, which can move a relay
@@ -275,8 +275,15 @@ public:
             std::optional<SendBatch> batch;
             if (ticks) {
                 // Take in what came, then send, all in one batch (the wait stands outside it).
-                enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-                enet_socket_wait(host->socket, &condition, 1);
+                if (load.clientFrames) {
+                    // The capacity probes look every 50 us instead of sleeping on their socket: on
+                    // loopback the sender's kernel wakes a receiver that waits, so the room server
+                    // would pay for its clients' wakeups, which on the wire are their own machines'.
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                } else {
+                    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+                    enet_socket_wait(host->socket, &condition, 1);
+                }
                 if (hosts.size() == 1) batch.emplace(host);
                 ReceiveAll(0);
             }
