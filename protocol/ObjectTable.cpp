@@ -1,5 +1,7 @@
 #include "protocol/ObjectTable.h"
 
+#include <algorithm>
+
 #include "protocol/Protocol.h"
 
 namespace vh::protocol {
@@ -20,11 +22,23 @@ bool ObjectTable::InOwnerRange(int32_t owner, int32_t id, int viewCount) {
     return id >= begin && int64_t{id} + viewCount <= end;
 }
 
+ObjectTable::Iterator ObjectTable::Above(int64_t id) const {
+    return std::upper_bound(objects.begin(), objects.end(), id,
+                            [](int64_t value, const Entry& entry) { return value < entry.id; });
+}
+
 bool ObjectTable::IsFree(int32_t id, int viewCount) const {
-    // The next object above must start after the last id, the one below must end before `id`.
-    auto above = objects.lower_bound(id);
-    if (above != objects.end() && above->first < int64_t{id} + viewCount) return false;
+    // The next object from `id` up must start after the last id, the one below must end before `id`.
+    auto above = Above(id - int64_t{1});
+    if (above != objects.end() && above->id < int64_t{id} + viewCount) return false;
     return FindView(id) == nullptr;
+}
+
+bool ObjectTable::Remove(int32_t id) {
+    auto it = Above(id - int64_t{1});
+    if (it == objects.end() || it->id != id) return false;
+    objects.erase(it);
+    return true;
 }
 
 int32_t ObjectTable::FreeId(int32_t owner, int viewCount, int32_t from) const {
@@ -40,9 +54,8 @@ int32_t ObjectTable::FreeId(int32_t owner, int viewCount, int32_t from) const {
         auto id = static_cast<int32_t>(candidate);
         if (IsFree(id, viewCount)) return id;
         // Skip past whatever object blocks the block.
-        auto above = objects.lower_bound(id);
         const Entry* below = FindView(id);
-        const Entry& blocker = below ? *below : above->second;
+        const Entry& blocker = below ? *below : *Above(id - int64_t{1});
         candidate = int64_t{blocker.id} + blocker.viewCount;
         if (wrapped && candidate >= from) return 0;
     }
@@ -50,27 +63,24 @@ int32_t ObjectTable::FreeId(int32_t owner, int viewCount, int32_t from) const {
 
 std::vector<int32_t> ObjectTable::RemoveOwnedBy(int32_t owner) {
     std::vector<int32_t> removed;
-    for (auto it = objects.begin(); it != objects.end();) {
-        if (it->second.owner == owner) {
-            removed.push_back(it->first);
-            it = objects.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(objects, [&](const Entry& entry) {
+        if (entry.owner != owner) return false;
+        removed.push_back(entry.id);
+        return true;
+    });
     return removed;
 }
 
 const ObjectTable::Entry* ObjectTable::FindView(int32_t viewId) const {
-    auto it = objects.upper_bound(viewId);
+    auto it = Above(viewId);
     if (it == objects.begin()) return nullptr;
     --it;
-    return viewId < int64_t{it->first} + it->second.viewCount ? &it->second : nullptr;
+    return viewId < int64_t{it->id} + it->viewCount ? &*it : nullptr;
 }
 
 const ObjectTable::Entry* ObjectTable::Find(int32_t id) const {
-    auto it = objects.find(id);
-    return it == objects.end() ? nullptr : &it->second;
+    auto it = Above(id - int64_t{1});
+    return it != objects.end() && it->id == id ? &*it : nullptr;
 }
 
 }  // namespace vh::protocol

@@ -4,7 +4,6 @@
 // the owners are fixed by Protocol.h.
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 namespace vh::protocol {
@@ -26,9 +25,9 @@ public:
     int32_t FreeId(int32_t owner, int viewCount, int32_t from) const;
 
     // Adds an object; the caller checked that its ids are free.
-    void Add(const Entry& entry) { objects.emplace(entry.id, entry); }
+    void Add(const Entry& entry) { objects.insert(Above(entry.id - int64_t{1}), entry); }
     // Removes the object whose first id is `id`; false when there is none.
-    bool Remove(int32_t id) { return objects.erase(id) > 0; }
+    bool Remove(int32_t id);
     // Removes every object of `owner` and returns their ids, ascending.
     std::vector<int32_t> RemoveOwnedBy(int32_t owner);
     void Clear() { objects.clear(); }
@@ -40,7 +39,13 @@ public:
     size_t Size() const { return objects.size(); }
 
 private:
-    std::map<int32_t, Entry> objects;  // by first id
+    using Iterator = std::vector<Entry>::const_iterator;
+    // The first object whose first id is above `id`.
+    Iterator Above(int64_t id) const;
+
+    // By first id. A room holds few objects (its kept spawns bound them), and the server looks
+    // one up for every message it relays: one block of them costs fewer cache misses than a tree.
+    std::vector<Entry> objects;
 };
 
 }  // namespace vh::protocol

@@ -184,5 +184,35 @@ TEST(ObjectTableTest, ViewsAreFoundAndFreeIdsSkipTakenOnesAndWrapAround) {
     EXPECT_EQ(table.Size(), 0u);
 }
 
+TEST(ObjectTableTest, ObjectsAddedInAnyOrderAreFoundByEachOfTheirViews) {
+    // Owners join and spawn in any order; each object is found by every view it holds and by no
+    // other, also after objects around it left.
+    ObjectTable table;
+    const std::vector<ObjectTable::Entry> spawned{
+        {3 * kIdsPerActor + 10, 3, 2}, {kIdsPerActor, 1, 1}, {kSceneIdEnd, kRoomOwner, 4},
+        {3 * kIdsPerActor, 3, 1},      {kIdsPerActor + 2, 1, 3}, {2 * kIdsPerActor + 5, 2, 1}};
+    for (const auto& entry : spawned) table.Add(entry);
+    EXPECT_TRUE(table.Remove(kIdsPerActor));
+    EXPECT_FALSE(table.Remove(kIdsPerActor)) << "already removed";
+    EXPECT_FALSE(table.Remove(kIdsPerActor + 3)) << "a view, not an object's first id";
+    for (const auto& entry : spawned) {
+        bool removed = entry.id == kIdsPerActor;
+        EXPECT_EQ(table.Find(entry.id) != nullptr, !removed) << entry.id;
+        for (int view = 0; view < entry.viewCount; ++view) {
+            const ObjectTable::Entry* found = table.FindView(entry.id + view);
+            if (removed) {
+                EXPECT_EQ(found, nullptr) << entry.id;
+            } else {
+                ASSERT_NE(found, nullptr) << entry.id + view;
+                EXPECT_EQ(found->id, entry.id);
+                EXPECT_EQ(found->owner, entry.owner);
+            }
+        }
+        EXPECT_EQ(table.FindView(entry.id + entry.viewCount), nullptr) << "past " << entry.id;
+    }
+    EXPECT_EQ(table.RemoveOwnedBy(3), (std::vector<int32_t>{3 * kIdsPerActor, 3 * kIdsPerActor + 10}));
+    EXPECT_EQ(table.Size(), 3u);
+}
+
 }  // namespace
 }  // namespace vh::protocol
