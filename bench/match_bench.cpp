@@ -13,30 +13,23 @@
 // It ends with `figure NAME VALUE` lines.
 //
 // match_bench [--rooms2 N] [--rooms6 N] [--threads N]
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/BotApp.h"
+#include "bench/ServerProcess.h"
 #include "engine/net/NetClient.h"
 #include "engine/net/NetService.h"
 #include "game/match/GameManager.h"
@@ -63,70 +56,26 @@ double Percentile(std::vector<int32_t> values, double q) {
 // from /proc, its status line (once a second) from its output.
 class ServerProcess {
 public:
-    ServerProcess() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            dup2(fds[1], STDERR_FILENO);
-            // The heap grows by what it holds, page by page, so that its resident size tells the
-            // rooms' memory (by default it grows in steps of 128 KiB).
-            setenv("MALLOC_TOP_PAD_", "0", 1);
-            // Every player of the load comes from this machine's one address.
-            execl(VH_SERVER_BIN, VH_SERVER_BIN, "--bind", "127.0.0.1", "--port", "0", "--max-players", "4000",
-                  "--max-per-address", "4095", "--status-interval", "1", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        output = fds[0];
-        static const std::regex listening(R"(listening on [^:\s]+:(\d+))");
-        for (int i = 0; i < 100 && port == 0; ++i) {
+    ServerProcess()
+        : process(VH_SERVER_BIN,
+                  {// Every player of the load comes from this machine's one address.
+                   {"--bind", "127.0.0.1", "--port", "0", "--max-players", "4000", "--max-per-address", "4095",
+                    "--status-interval", "1"},
+                   // The heap grows by what it holds, page by page, so that its resident size tells
+                   // the rooms' memory (by default it grows in steps of 128 KiB).
+                   {{"MALLOC_TOP_PAD_", "0"}}}) {
+        for (int i = 0; i < 100 && port == 0 && process.Started(); ++i) {
             ReadOutput(100);
-            std::smatch m;
-            if (std::regex_search(text, m, listening)) port = static_cast<uint16_t>(std::stoi(m[1].str()));
+            port = bench::ServerProcess::ListeningPort(text);
         }
-    }
-    ~ServerProcess() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        close(output);
     }
 
     uint16_t port = 0;
 
-    // User and system CPU seconds since the start.
-    double CpuSeconds() const {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string all((std::istreambuf_iterator<char>(stat)), {});
-        size_t close = all.rfind(')');  // the command name may hold spaces
-        if (close == std::string::npos) return 0;
-        std::istringstream fields(all.substr(close + 2));
-        std::string skip;
-        for (int i = 0; i < 11; ++i) fields >> skip;  // state .. cmajflt
-        double user = 0, system = 0;
-        fields >> user >> system;
-        return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    }
-    // Resident memory in bytes.
-    double ResidentBytes() const {
-        std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
-        double size = 0, resident = 0;
-        statm >> size >> resident;
-        return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
-    }
+    double CpuSeconds() const { return process.CpuSeconds(); }
+    double ResidentBytes() const { return process.ResidentBytes(); }
     // Reads what the server printed, waiting up to `timeoutMs` for the first of it.
-    void ReadOutput(int timeoutMs) {
-        pollfd p{output, POLLIN, 0};
-        while (poll(&p, 1, timeoutMs) > 0) {
-            char buffer[4096];
-            ssize_t n = read(output, buffer, sizeof buffer);
-            if (n <= 0) break;
-            text.append(buffer, static_cast<size_t>(n));
-            timeoutMs = 0;
-        }
-    }
+    void ReadOutput(int timeoutMs) { process.Read(text, timeoutMs); }
     // The counters of the last status line (malformed, refused, over-rate, kicked, joins refused)
     // and the kinds of refusal the log names ("Rpc: UnknownObject").
     std::string Refusals() {
@@ -158,8 +107,7 @@ public:
     }
 
 private:
-    pid_t pid = -1;
-    int output = -1;
+    bench::ServerProcess process;
     std::string text;
 };
 

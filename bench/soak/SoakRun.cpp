@@ -1,21 +1,15 @@
 #include "bench/soak/SoakRun.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <fstream>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include <fmt/core.h>
 
+#include "bench/ServerProcess.h"
 #include "engine/net/NetClient.h"
 #include "server/ServerHost.h"
 
@@ -38,61 +32,49 @@ long NumberAfter(const std::string& text, std::string_view label) {
 // vornhelm-server as a child process, its standard output and error on one pipe.
 class ServerProcess {
 public:
-    ServerProcess(const SoakOptions& options) {
-        std::vector<std::string> args = {options.serverBinary, "--bind", "127.0.0.1", "--port", "0",
-                                         "--status-interval", "1", "--max-per-address", "4095",
-                                         "--timeout-ms", std::to_string(options.serverTimeoutMs)};
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            dup2(fds[1], STDERR_FILENO);
-            close(fds[0]);
-            // A sanitized server holds freed memory in a quarantine of up to 256 MB, on purpose:
-            // without it the memory measured is the server's own.
-            const char* asan = getenv("ASAN_OPTIONS");
-            std::string asanOptions =
-                std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "quarantine_size_mb=0";
-            setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        output = fds[0];
-        fcntl(output, F_SETFL, O_NONBLOCK);
-    }
-    ~ServerProcess() {
-        if (pid > 0 && !exited) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (output >= 0) close(output);
-    }
+    ServerProcess(const SoakOptions& options)
+        : process(options.serverBinary,
+                  {{"--bind", "127.0.0.1", "--port", "0", "--status-interval", "1", "--max-per-address", "4095",
+                    "--timeout-ms", std::to_string(options.serverTimeoutMs)},
+                   // A sanitized server holds freed memory in a quarantine of up to 256 MB, on
+                   // purpose: without it the memory measured is the server's own.
+                   {{"ASAN_OPTIONS", WithoutQuarantine(std::getenv("ASAN_OPTIONS"))}},
+                   true,
+                   SIGKILL}) {}
 
     // Waits up to `seconds` for the line that names the port.
     int WaitForPort(double seconds) {
         double until = server::SteadySeconds() + seconds;
-        while (server::SteadySeconds() < until) {
-            pollfd p{output, POLLIN, 0};
-            poll(&p, 1, 50);
-            Read();
-            size_t at = startup.find("listening on ");
-            size_t colon = at == std::string::npos ? at : startup.find(':', at);
-            if (colon != std::string::npos && startup.find('\n', colon) != std::string::npos)
-                return static_cast<int>(NumberAfter(startup.substr(colon), ":"));
+        while (server::SteadySeconds() < until && process.Started()) {
+            Read(nullptr, 50);
+            if (uint16_t port = bench::ServerProcess::ListeningPort(startup)) return port;
         }
         return 0;
     }
     // Takes what the server printed: its status lines are kept, other lines (a sanitizer's
     // report, a crash) are passed on.
-    void Read(std::ostream* echo = nullptr) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(output, buffer, sizeof buffer)) > 0) pending.append(buffer, static_cast<size_t>(n));
+    void Read(std::ostream* echo = nullptr, int timeoutMs = 0) {
+        process.Read(pending, timeoutMs);
+        TakeLines(echo);
+    }
+    long RssKb() const { return static_cast<long>(process.ResidentBytes() / 1024); }
+    // Stops it as an operator would; its exit status (a sanitized build reports leaks in it).
+    int Stop(std::ostream& echo) {
+        int status = process.Stop(SIGTERM, &pending);
+        TakeLines(&echo);
+        return status;
+    }
+    bool Running() const { return process.Running(); }
+    pid_t Pid() const { return process.Pid(); }
+
+    std::string status;  // the last status line, without its prefix
+    long statusLines = 0;
+
+private:
+    static std::string WithoutQuarantine(const char* asan) {
+        return std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "quarantine_size_mb=0";
+    }
+    void TakeLines(std::ostream* echo) {
         for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
             std::string line = pending.substr(0, end);
             if (startup.size() < 4096) startup += line + "\n";
@@ -104,33 +86,8 @@ public:
             }
         }
     }
-    long RssKb() const {
-        std::ifstream in(fmt::format("/proc/{}/status", pid));
-        for (std::string line; std::getline(in, line);)
-            if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
-        return 0;
-    }
-    // Stops it as an operator would; its exit status (a sanitized build reports leaks in it).
-    int Stop(std::ostream& echo) {
-        kill(pid, SIGTERM);
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            Read(&echo);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        Read(&echo);
-        exited = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    bool Running() const { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
 
-    pid_t pid = -1;
-    std::string status;  // the last status line, without its prefix
-    long statusLines = 0;
-
-private:
-    int output = -1;
-    bool exited = false;
+    bench::ServerProcess process;
     std::string pending, startup;
 };
 
@@ -160,7 +117,7 @@ public:
         double nextSample = start + options.sampleSeconds;
         bool referenced = false;
         out << fmt::format("soak: {} clients in rooms of {}, server pid {} on port {}\n", options.players,
-                           options.roomSize, server.pid, port);
+                           options.roomSize, server.Pid(), port);
         while (!Reached(options.seconds, options.joins)) {
             double now = server::SteadySeconds();
             for (Player& p : players) Step(p, now);

@@ -1,9 +1,6 @@
 #pragma once
 // vornhelm-server on a free port for the online end-to-end tests, stopped at the end.
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -11,45 +8,24 @@
 
 #include <gtest/gtest.h>
 
+#include "bench/ServerProcess.h"
+
 namespace vh::e2e {
 
 class Server {
 public:
     // `extra`: further options, such as a larger --max-per-address for many local clients;
     // `port` 0: any free port.
-    explicit Server(std::vector<std::string> extra = {}, int port = 0) {
-        std::vector<std::string> args = {VH_SERVER_BIN, "--port", std::to_string(port), "--status-interval", "0"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(VH_SERVER_BIN, argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        output = fds[0];
-    }
-    ~Server() {
-        if (!stopped) Stop(SIGTERM);
-        close(output);
+    explicit Server(std::vector<std::string> extra = {}, int port = 0)
+        : process(VH_SERVER_BIN, {Arguments(std::move(extra), port), {}, false}) {
+        EXPECT_TRUE(process.Started());
     }
     // Sends `signal` (SIGKILL: the server dies on the spot), waits for the process to end and
     // returns its exit status (-1 when a signal ended it).
     int Stop(int signal) {
-        kill(pid, signal);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        stopped = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        int status = process.Stop(signal, &text);
+        return status >= 128 ? -1 : status;
     }
-    Server(const Server&) = delete;
-    Server& operator=(const Server&) = delete;
 
     // Reads the output until it holds `expected`, and returns what follows it on that line; the
     // bound only keeps a broken server from hanging the test.
@@ -58,12 +34,7 @@ public:
             size_t at = text.find(expected);
             size_t end = at == std::string::npos ? at : text.find('\n', at);
             if (end != std::string::npos) return text.substr(at + expected.size(), end - at - expected.size());
-            pollfd p{output, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char buffer[256];
-            ssize_t n = read(output, buffer, sizeof buffer);
-            if (n <= 0) break;
-            text.append(buffer, static_cast<size_t>(n));
+            if (!process.Read(text, 100)) break;
         }
         return std::nullopt;
     }
@@ -80,9 +51,13 @@ public:
     std::string text;
 
 private:
-    pid_t pid = -1;
-    int output = -1;
-    bool stopped = false;
+    static std::vector<std::string> Arguments(std::vector<std::string> extra, int port) {
+        std::vector<std::string> args = {"--port", std::to_string(port), "--status-interval", "0"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+
+    bench::ServerProcess process;
 };
 
 }  // namespace vh::e2e
