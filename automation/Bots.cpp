@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/App.h"
@@ -12,6 +11,7 @@
 #include "game/foundation/GameType.h"
 #include "game/gun/Player.h"
 #include "game/match/GameManager.h"
+#include "game/world/Enemy.h"
 #include "game/world/EnemyGameplay3.h"
 
 namespace vh {
@@ -91,21 +91,10 @@ bool ShowsOwner(GameObject& hitBox) {
     return Shows(parent ? parent->gameObject() : hitBox);
 }
 
-// Offers `take` each active object below and including `object` tagged `tag`, in the order of the
-// scene's tag search (each object before its children), until `take` accepts one; true when it
-// did. The shooting bot stops at the first target it taps instead of collecting every tagged
-// object of the scene first. `take` must leave the scene's objects as they are.
-template <class Take>
-bool OfferTagged(GameObject& object, std::string_view tag, Take& take) {
-    if (object.isDestroyed() || !object.isLive() || !object.activeSelf()) return false;
-    if (object.CompareTag(tag) && take(object)) return true;
-    const Transform& t = object.transform();
-    for (int i = 0; i < t.childCount(); ++i)
-        if (OfferTagged(t.GetChild(i).gameObject(), tag, take)) return true;
-    return false;
-}
-
-// "SHOOT": taps each target that has come into view, before its shot lands.
+// "SHOOT": taps each target that has come into view, before its shot lands. The targets are the
+// hit boxes (the objects tagged "Enemy" that carry a target's Enemy), taken in the order they
+// appeared, which is the order of their targets in the scene; the list is made again only when
+// components joined or left the scene, not walked out of the whole scene every frame.
 class ShootBot : public Bot {
 public:
     void Think(Scene& scene) override {
@@ -114,19 +103,30 @@ public:
         if (!watcher.Look(view) || !view.gun->isYourTurn) return;
         double now = scene.app().time.time;
         if (now - lastTap < 0.25) return;
-        auto tap = [&](GameObject& target) {
-            return ShowsOwner(target) && TapWorld(scene, target.transform().position());
-        };
-        for (const auto& root : scene.Roots())
-            if (OfferTagged(*root, "Enemy", tap)) {
+        if (!listed || listedVersion != scene.registryVersion()) {
+            hitBoxes.clear();
+            for (Enemy* enemy : scene.AllObjectsOfType<Enemy>())
+                if (enemy->gameObject().CompareTag("Enemy")) hitBoxes.push_back(enemy);
+            listedVersion = scene.registryVersion();
+            listed = true;
+        }
+        for (Enemy* hitBox : hitBoxes) {
+            GameObject& target = hitBox->gameObject();
+            if (!target.isLive() || !target.activeInHierarchy()) continue;
+            if (ShowsOwner(target) && TapWorld(scene, target.transform().position())) {
                 lastTap = now;
                 return;
             }
+        }
     }
 
 private:
     GunWatcher watcher;
     double lastTap = -1;
+    // The hit boxes as of the registry version `listedVersion`.
+    std::vector<Enemy*> hitBoxes;
+    unsigned listedVersion = 0;
+    bool listed = false;
 };
 
 // "RACING 1": hops when the gun has come down and its muzzle points back along the road. A gun
