@@ -28,14 +28,13 @@ GameObject& TouchedObject(Collider& other) {
 }
 }  // namespace
 
-Bullet::Bullet() {
-    RegisterRpc("DestroyOnline", &Bullet::DestroyOnline);
-    RegisterRpc("SetOwner", &Bullet::SetOwner);
-    RegisterRpc("SetPlayer", &Bullet::SetPlayer);
-}
-
 void Bullet::Awake() {
     netView = GetComponent<NetworkView>();
+    if (TakesCalls(netView)) {
+        RegisterRpc("DestroyOnline", &Bullet::DestroyOnline);
+        RegisterRpc("SetOwner", &Bullet::SetOwner);
+        RegisterRpc("SetPlayer", &Bullet::SetPlayer);
+    }
     myTransform = &transform();
     positionForward = myTransform->Find("PositionForward");
     typeGame = GameTypeOfScene(scene().name());
