@@ -29,7 +29,11 @@ GameObject& TouchedObject(Collider& other) {
 }  // namespace
 
 void Bullet::Awake() {
-    netView = GetComponent<NetworkView>();
+    typeGame = GameTypeOfScene(scene().name());
+    online = IsOnlineScene(scene().name());
+    // Offline no room is joined, so the shot's view (the template is the networked form) never
+    // takes an id; it is not looked up.
+    netView = online ? GetComponent<NetworkView>() : nullptr;
     if (TakesCalls(netView)) {
         RegisterRpc("DestroyOnline", &Bullet::DestroyOnline);
         RegisterRpc("SetOwner", &Bullet::SetOwner);
@@ -37,8 +41,6 @@ void Bullet::Awake() {
     }
     myTransform = &transform();
     positionForward = myTransform->Find("PositionForward");
-    typeGame = GameTypeOfScene(scene().name());
-    online = IsOnlineScene(scene().name());
     if (auto* box = GetComponent<BoxCollider>()) {
         // The shooting bullet jumps a whole point offset per frame: its box reaches far behind
         // it so that it cannot pass a target unseen.
