@@ -60,8 +60,10 @@ void Bullet::Awake() {
 
 void Bullet::Update() {
     if (!positionForward) return;
-    myTransform->SetPosition(
-        Vector3::MoveTowards(myTransform->position(), positionForward->position(), speed * app().time.deltaTime));
+    // The point is a child of the shot: its world position is the shot's pose applied to its local
+    // one, which leaves out the point's own world rotation, read by nothing.
+    Vector3 ahead = myTransform->TransformPoint(positionForward->localPosition());
+    myTransform->SetPosition(Vector3::MoveTowards(myTransform->position(), ahead, speed * app().time.deltaTime));
 }
 
 void Bullet::OnTriggerEnter(Collider& other) {
