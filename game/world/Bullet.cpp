@@ -31,9 +31,8 @@ GameObject& TouchedObject(Collider& other) {
 void Bullet::Awake() {
     typeGame = GameTypeOfScene(scene().name());
     online = IsOnlineScene(scene().name());
-    // Offline no room is joined, so the shot's view (the template is the networked form) never
-    // takes an id; it is not looked up.
-    netView = online ? GetComponent<NetworkView>() : nullptr;
+    // The shot's template is the networked form, whose view offline never takes an id.
+    netView = OnlineView(*this);
     if (TakesCalls(netView)) {
         RegisterRpc("DestroyOnline", &Bullet::DestroyOnline);
         RegisterRpc("SetOwner", &Bullet::SetOwner);

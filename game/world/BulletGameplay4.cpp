@@ -11,7 +11,7 @@
 namespace vh {
 
 void BulletGameplay4::Awake() {
-    netView = GetComponent<NetworkView>();
+    netView = OnlineView(*this);
     if (TakesCalls(netView)) RegisterRpc("SetDestroy", &BulletGameplay4::SetDestroy);
 }
 

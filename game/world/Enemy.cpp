@@ -22,7 +22,7 @@
 namespace vh {
 
 void Enemy::Awake() {
-    if (!TakesCalls(GetComponent<NetworkView>())) return;
+    if (!TakesCalls(OnlineView(*this))) return;
     RegisterRpc("SetPosition", &Enemy::SetPosition);
     RegisterRpc("SetScale", &Enemy::SetScale);
     RegisterRpc("SetRotation", &Enemy::SetRotation);

@@ -11,7 +11,7 @@ namespace vh {
 
 void ParentBullet::Awake() {
     myTransform = &transform();
-    netView = GetComponent<NetworkView>();
+    netView = OnlineView(*this);
     if (TakesCalls(netView)) RegisterRpc("SetDestroy", &ParentBullet::SetDestroy);
 }
 
