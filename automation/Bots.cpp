@@ -42,21 +42,35 @@ struct GunView {
     Vector3 recoil;    // unit vector from the muzzle back through the gun
 };
 
+// The gun this device plays, while it is in play; otherwise null. Online the controller may point
+// at the player who holds the turn; the bot plays its own gun.
+Player* PlayingGun() {
+    Ref<GameManager>& gm = GameManager::Instance();
+    if (!gm || !gm->mainPlayer) return nullptr;
+    Player& p = *gm->mainPlayer;
+    if (!p.isMainPlayer || p.statusPlayer != Player::StatusPlayer::Playing) return nullptr;
+    return &p;
+}
+
 class GunWatcher {
 public:
     bool Look(GunView& view) {
-        Ref<GameManager>& gm = GameManager::Instance();
-        if (!gm || !gm->mainPlayer) return false;
-        Player& p = *gm->mainPlayer;
-        // Online the controller may point at the player who holds the turn; the bot plays its own gun.
-        if (!p.isMainPlayer || p.statusPlayer != Player::StatusPlayer::Playing) return false;
+        Player* gun = PlayingGun();
+        if (!gun) return false;
+        Player& p = *gun;
         view.gun = &p;
         view.position = p.transform().position();
         double now = p.app().time.time;
         float dt = static_cast<float>(now - lastTime);
         view.velocity = hasLast && dt > 0 ? (view.position - lastPosition) / dt : Vector3{};
         // The muzzle the gun found for itself as it started, rather than a search by name each frame.
-        if (Transform* muzzle = p.positionBullet) view.recoil = (view.position - muzzle->position()).Normalized();
+        // Its position comes from the pose of what holds it, which leaves out the muzzle's own world
+        // rotation (worked out anew whenever the gun moved).
+        if (Transform* muzzle = p.positionBullet) {
+            Transform* holder = muzzle->parent();
+            Vector3 at = holder ? holder->TransformPoint(muzzle->localPosition()) : muzzle->position();
+            view.recoil = (view.position - at).Normalized();
+        }
         lastPosition = view.position;
         lastTime = now;
         hasLast = true;
@@ -98,9 +112,10 @@ bool ShowsOwner(GameObject& hitBox) {
 class ShootBot : public Bot {
 public:
     void Think(Scene& scene) override {
-        GunView view;
-        // Online the turn display tells whose turn it is; a tap out of turn does nothing.
-        if (!watcher.Look(view) || !view.gun->isYourTurn) return;
+        // Online the turn display tells whose turn it is; a tap out of turn does nothing. Where the
+        // gun is and how it moves do not matter here.
+        Player* gun = PlayingGun();
+        if (!gun || !gun->isYourTurn) return;
         double now = scene.app().time.time;
         if (now - lastTap < 0.25) return;
         if (!listed || listedVersion != scene.registryVersion()) {
@@ -121,7 +136,6 @@ public:
     }
 
 private:
-    GunWatcher watcher;
     double lastTap = -1;
     // The hit boxes as of the registry version `listedVersion`.
     std::vector<Enemy*> hitBoxes;
