@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/App.h"
@@ -12,6 +11,7 @@
 #include "game/foundation/GameType.h"
 #include "game/gun/Player.h"
 #include "game/match/GameManager.h"
+#include "game/world/Enemy.h"
 #include "game/world/EnemyGameplay3.h"
 
 namespace vh {
@@ -42,21 +42,35 @@ struct GunView {
     Vector3 recoil;    // unit vector from the muzzle back through the gun
 };
 
+// The gun this device plays, while it is in play; otherwise null. Online the controller may point
+// at the player who holds the turn; the bot plays its own gun.
+Player* PlayingGun() {
+    Ref<GameManager>& gm = GameManager::Instance();
+    if (!gm || !gm->mainPlayer) return nullptr;
+    Player& p = *gm->mainPlayer;
+    if (!p.isMainPlayer || p.statusPlayer != Player::StatusPlayer::Playing) return nullptr;
+    return &p;
+}
+
 class GunWatcher {
 public:
     bool Look(GunView& view) {
-        Ref<GameManager>& gm = GameManager::Instance();
-        if (!gm || !gm->mainPlayer) return false;
-        Player& p = *gm->mainPlayer;
-        // Online the controller may point at the player who holds the turn; the bot plays its own gun.
-        if (!p.isMainPlayer || p.statusPlayer != Player::StatusPlayer::Playing) return false;
+        Player* gun = PlayingGun();
+        if (!gun) return false;
+        Player& p = *gun;
         view.gun = &p;
         view.position = p.transform().position();
         double now = p.app().time.time;
         float dt = static_cast<float>(now - lastTime);
         view.velocity = hasLast && dt > 0 ? (view.position - lastPosition) / dt : Vector3{};
         // The muzzle the gun found for itself as it started, rather than a search by name each frame.
-        if (Transform* muzzle = p.positionBullet) view.recoil = (view.position - muzzle->position()).Normalized();
+        // Its position comes from the pose of what holds it, which leaves out the muzzle's own world
+        // rotation (worked out anew whenever the gun moved).
+        if (Transform* muzzle = p.positionBullet) {
+            Transform* holder = muzzle->parent();
+            Vector3 at = holder ? holder->TransformPoint(muzzle->localPosition()) : muzzle->position();
+            view.recoil = (view.position - at).Normalized();
+        }
         lastPosition = view.position;
         lastTime = now;
         hasLast = true;
@@ -91,42 +105,42 @@ bool ShowsOwner(GameObject& hitBox) {
     return Shows(parent ? parent->gameObject() : hitBox);
 }
 
-// Offers `take` each active object below and including `object` tagged `tag`, in the order of the
-// scene's tag search (each object before its children), until `take` accepts one; true when it
-// did. The shooting bot stops at the first target it taps instead of collecting every tagged
-// object of the scene first. `take` must leave the scene's objects as they are.
-template <class Take>
-bool OfferTagged(GameObject& object, std::string_view tag, Take& take) {
-    if (object.isDestroyed() || !object.isLive() || !object.activeSelf()) return false;
-    if (object.CompareTag(tag) && take(object)) return true;
-    const Transform& t = object.transform();
-    for (int i = 0; i < t.childCount(); ++i)
-        if (OfferTagged(t.GetChild(i).gameObject(), tag, take)) return true;
-    return false;
-}
-
-// "SHOOT": taps each target that has come into view, before its shot lands.
+// "SHOOT": taps each target that has come into view, before its shot lands. The targets are the
+// hit boxes (the objects tagged "Enemy" that carry a target's Enemy), taken in the order they
+// appeared, which is the order of their targets in the scene; the list is made again only when
+// components joined or left the scene, not walked out of the whole scene every frame.
 class ShootBot : public Bot {
 public:
     void Think(Scene& scene) override {
-        GunView view;
-        // Online the turn display tells whose turn it is; a tap out of turn does nothing.
-        if (!watcher.Look(view) || !view.gun->isYourTurn) return;
+        // Online the turn display tells whose turn it is; a tap out of turn does nothing. Where the
+        // gun is and how it moves do not matter here.
+        Player* gun = PlayingGun();
+        if (!gun || !gun->isYourTurn) return;
         double now = scene.app().time.time;
         if (now - lastTap < 0.25) return;
-        auto tap = [&](GameObject& target) {
-            return ShowsOwner(target) && TapWorld(scene, target.transform().position());
-        };
-        for (const auto& root : scene.Roots())
-            if (OfferTagged(*root, "Enemy", tap)) {
+        if (!listed || listedVersion != scene.registryVersion()) {
+            hitBoxes.clear();
+            for (Enemy* enemy : scene.AllObjectsOfType<Enemy>())
+                if (enemy->gameObject().CompareTag("Enemy")) hitBoxes.push_back(enemy);
+            listedVersion = scene.registryVersion();
+            listed = true;
+        }
+        for (Enemy* hitBox : hitBoxes) {
+            GameObject& target = hitBox->gameObject();
+            if (!target.isLive() || !target.activeInHierarchy()) continue;
+            if (ShowsOwner(target) && TapWorld(scene, target.transform().position())) {
                 lastTap = now;
                 return;
             }
+        }
     }
 
 private:
-    GunWatcher watcher;
     double lastTap = -1;
+    // The hit boxes as of the registry version `listedVersion`.
+    std::vector<Enemy*> hitBoxes;
+    unsigned listedVersion = 0;
+    bool listed = false;
 };
 
 // "RACING 1": hops when the gun has come down and its muzzle points back along the road. A gun

@@ -21,14 +21,15 @@ GameObject& AddChild(Scene& scene, GameObject& parent, std::string name, Vector3
                      Vector3 localEuler) {
     GameObject& child = scene.CreateObject(std::move(name), &parent);
     child.transform().SetLocalPosition(localPosition);
-    child.transform().SetLocalEulerAngles(localEuler);
+    // A new object's rotation is the identity, which is what a zero turn gives: it is left as it is.
+    if (localEuler != Vector3::Zero()) child.transform().SetLocalEulerAngles(localEuler);
     return child;
 }
 
 GameObject& AddObject(Scene& scene, std::string name, Vector3 position, Vector3 euler) {
     GameObject& object = scene.CreateObject(std::move(name));
     object.transform().SetPosition(position);
-    object.transform().SetEulerAngles(euler);
+    if (euler != Vector3::Zero()) object.transform().SetEulerAngles(euler);
     return object;
 }
 

@@ -6,7 +6,9 @@
 #include <fmt/core.h>
 
 #include "engine/core/App.h"
+#include "engine/core/Scene.h"
 #include "engine/net/RpcReceiver.h"
+#include "game/foundation/GameType.h"
 
 namespace vh {
 
@@ -118,6 +120,10 @@ bool SendRpcValues(NetworkView& view, std::string_view name, RpcTarget target, s
     }
     if (row->idPosition) args.insert(args.begin() + *row->idPosition, ToValue(view.viewId()));
     return view.app().Service<NetService>().RpcValues(view, name, target, std::move(args));
+}
+
+NetworkView* OnlineView(const Component& component) {
+    return IsOnlineScene(component.scene().name()) ? component.GetComponent<NetworkView>() : nullptr;
 }
 
 bool IsMasterClient(App& app) { return app.Service<NetService>().client().IsMasterClient(); }

@@ -59,6 +59,15 @@ bool SendRpc(NetworkView& view, std::string_view name, RpcTarget target, const A
 // True when `idNetwork` is the id of the networked object `view` belongs to.
 inline bool IsFor(const NetworkView* view, int idNetwork) { return view && view->viewId() == idNetwork; }
 
+// The networked view of `component`'s object in an online scene. Offline no room is joined and no
+// view takes an id, so there it is not looked up (the search casts every component): null.
+NetworkView* OnlineView(const Component& component);
+
+// True when calls can reach the object of `view`: a networked spawn numbered it, or it carries a
+// scene object's id, which it takes as it wakes. Components register their handlers only there:
+// a copy of an object played offline, even one with a view, is never addressed.
+inline bool TakesCalls(const NetworkView* view) { return view && (view->viewId() != 0 || view->sceneViewId != 0); }
+
 // True when this client is the room's master client (the X_RPC_MasterClient handlers act only there).
 bool IsMasterClient(App& app);
 

@@ -28,18 +28,18 @@ GameObject& TouchedObject(Collider& other) {
 }
 }  // namespace
 
-Bullet::Bullet() {
-    RegisterRpc("DestroyOnline", &Bullet::DestroyOnline);
-    RegisterRpc("SetOwner", &Bullet::SetOwner);
-    RegisterRpc("SetPlayer", &Bullet::SetPlayer);
-}
-
 void Bullet::Awake() {
-    netView = GetComponent<NetworkView>();
-    myTransform = &transform();
-    positionForward = myTransform->Find("PositionForward");
     typeGame = GameTypeOfScene(scene().name());
     online = IsOnlineScene(scene().name());
+    // The shot's template is the networked form, whose view offline never takes an id.
+    netView = OnlineView(*this);
+    if (TakesCalls(netView)) {
+        RegisterRpc("DestroyOnline", &Bullet::DestroyOnline);
+        RegisterRpc("SetOwner", &Bullet::SetOwner);
+        RegisterRpc("SetPlayer", &Bullet::SetPlayer);
+    }
+    myTransform = &transform();
+    positionForward = myTransform->Find("PositionForward");
     if (auto* box = GetComponent<BoxCollider>()) {
         // The shooting bullet jumps a whole point offset per frame: its box reaches far behind
         // it so that it cannot pass a target unseen.
@@ -59,8 +59,10 @@ void Bullet::Awake() {
 
 void Bullet::Update() {
     if (!positionForward) return;
-    myTransform->SetPosition(
-        Vector3::MoveTowards(myTransform->position(), positionForward->position(), speed * app().time.deltaTime));
+    // The point is a child of the shot: its world position is the shot's pose applied to its local
+    // one, which leaves out the point's own world rotation, read by nothing.
+    Vector3 ahead = myTransform->TransformPoint(positionForward->localPosition());
+    myTransform->SetPosition(Vector3::MoveTowards(myTransform->position(), ahead, speed * app().time.deltaTime));
 }
 
 void Bullet::OnTriggerEnter(Collider& other) {

@@ -33,8 +33,8 @@ public:
     // Its networked object (online), looked up at creation.
     NetworkView* netView = nullptr;
 
-    // Registers the remote-call handlers.
-    Bullet();
+    // Registers the remote-call handlers where calls can reach it (TakesCalls): an
+    // offline copy goes without them.
     void Awake() override;
     void Update() override;
     // The bullet's collider is a trigger: every touch arrives here.

@@ -10,9 +10,10 @@
 
 namespace vh {
 
-BulletGameplay4::BulletGameplay4() { RegisterRpc("SetDestroy", &BulletGameplay4::SetDestroy); }
-
-void BulletGameplay4::Awake() { netView = GetComponent<NetworkView>(); }
+void BulletGameplay4::Awake() {
+    netView = OnlineView(*this);
+    if (TakesCalls(netView)) RegisterRpc("SetDestroy", &BulletGameplay4::SetDestroy);
+}
 
 void BulletGameplay4::SetDestroy_RPC_MasterClient() {
     if (netView) SendRpc(*netView, "SetDestroy", RpcTarget::All);

@@ -13,7 +13,8 @@ public:
     // Its networked object (online), looked up at creation.
     NetworkView* netView = nullptr;
 
-    BulletGameplay4();
+    // Registers the remote-call handler where calls can reach it (TakesCalls): an
+    // offline copy goes without it.
     void Awake() override;
     void OnTriggerEnter(Collider& other) override;
 

@@ -21,7 +21,8 @@
 
 namespace vh {
 
-Enemy::Enemy() {
+void Enemy::Awake() {
+    if (!TakesCalls(OnlineView(*this))) return;
     RegisterRpc("SetPosition", &Enemy::SetPosition);
     RegisterRpc("SetScale", &Enemy::SetScale);
     RegisterRpc("SetRotation", &Enemy::SetRotation);

@@ -50,8 +50,9 @@ public:
     // Its networked object (online): the root and the hit box each have one.
     NetworkView* netView = nullptr;
 
-    // Registers the remote-call handlers.
-    Enemy();
+    // Registers the remote-call handlers where calls can reach it (TakesCalls): an
+    // offline copy goes without them.
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnTriggerEnter(Collider& other) override;

@@ -9,11 +9,10 @@
 
 namespace vh {
 
-ParentBullet::ParentBullet() { RegisterRpc("SetDestroy", &ParentBullet::SetDestroy); }
-
 void ParentBullet::Awake() {
     myTransform = &transform();
-    netView = GetComponent<NetworkView>();
+    netView = OnlineView(*this);
+    if (TakesCalls(netView)) RegisterRpc("SetDestroy", &ParentBullet::SetDestroy);
 }
 
 void ParentBullet::Update() {

@@ -21,7 +21,8 @@ public:
     // Its networked object (online), looked up at creation.
     NetworkView* netView = nullptr;
 
-    ParentBullet();
+    // Registers the remote-call handler where calls can reach it (TakesCalls): an
+    // offline copy goes without it.
     void Awake() override;
     void Update() override;
     // The last pickup gone: updated again, to remove the group.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@
 #include "game/match/FollowCamera.h"
 #include "game/net/RoomManager.h"
 #include "game/world/Bullet.h"
+#include "game/world/BulletGameplay4.h"
+#include "game/world/Enemy.h"
+#include "game/world/ParentBullet.h"
 #include "tests/engine/net/NetTestBed.h"
 
 namespace vh::test {
@@ -515,6 +519,63 @@ INSTANTIATE_TEST_SUITE_P(Online, QuitDuring,
                                            QuitCase{"PlayingDisconnected", GameManager::StatusGame::Playing, 1000, true},
                                            QuitCase{"End", GameManager::StatusGame::End, 1000}),
                          [](const auto& info) { return std::string(info.param.when); });
+
+// The parts of an object that are components of type T, as receivers of remote calls.
+template <class T>
+std::vector<RpcReceiver*> PartsOf(GameObject& object) {
+    std::vector<RpcReceiver*> out;
+    for (T* part : object.GetComponentsInChildren<T>(true)) out.push_back(part);
+    return out;
+}
+
+struct CallCase {
+    const char* name;
+    GameType type;
+    const char* templateName;
+    const char* message;                               // a call each of the parts below handles
+    std::vector<RpcReceiver*> (*parts)(GameObject&);  // the object's parts that take it
+};
+
+void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name; }
+
+class NetworkedCopy : public OnlineMatchTest, public ::testing::WithParamInterface<CallCase> {};
+
+// Calls reach an object through its networked views. Every client's copy of a networked spawn,
+// the spawner's own and the others', can take them: each of its parts has the handler.
+TEST_P(NetworkedCopy, TakesItsRemoteCallsOnEveryClient) {
+    const CallCase& c = GetParam();
+    FillRoom(c.type, 2, false);
+    ASSERT_TRUE(AllReach(GameManager::StatusGame::Playing, 20000)) << Story();
+    App& spawner = *clients[0].app;
+    App& other = *clients[1].app;
+    spawner.MakeCurrent();
+    const Ref<GameObject> spawned =
+        spawner.Service<NetService>().Spawn(c.templateName, {0, 500, 0}, Quaternion::Identity());
+    ASSERT_TRUE(spawned);
+    const int id = spawned->GetComponent<NetworkView>()->viewId();
+    Ref<GameObject> copy;
+    ASSERT_TRUE(bed.PumpUntil([&] {
+        other.MakeCurrent();
+        if (NetworkView* view = other.Service<NetService>().FindView(id)) copy = &view->gameObject();
+        return copy.IsSet();
+    }, 60));
+    for (const Ref<GameObject>& object : {spawned, copy}) {
+        ASSERT_TRUE(object);
+        std::vector<RpcReceiver*> parts = c.parts(*object);
+        EXPECT_FALSE(parts.empty());
+        for (RpcReceiver* part : parts) EXPECT_NE(part->Signatures(c.message), "") << c.message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Online, NetworkedCopy,
+    ::testing::Values(CallCase{"Bullet", GameType::Shoot, "bullet", "SetOwner", PartsOf<Bullet>},
+                      CallCase{"Target", GameType::Shoot, "Gameplay1/Target2", "SetScale", PartsOf<Enemy>},
+                      CallCase{"PickupGroup", GameType::Racing2, "Gameplay4/BulletGroup1", "SetDestroy",
+                               PartsOf<ParentBullet>},
+                      CallCase{"Pickup", GameType::Racing2, "Gameplay4/BulletGroup1", "SetDestroy",
+                               PartsOf<BulletGameplay4>}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vh::test
