@@ -322,11 +322,13 @@ struct HeldDatagrams {
     void SendAll() {
         messages.clear();
         pieces.clear();
-        pieces.reserve(datagrams.size());
         double now = kept ? SteadyNow() : 0;
         if (kept)
             for (size_t i = kept->kept.size(); i-- > 0;)
                 if (kept->kept[i].deadline <= now) TakeBack(i);
+        // Each message points at its piece: the pieces may not move once the first is taken,
+        // so room for every datagram (those just taken back too) is made first.
+        pieces.reserve(datagrams.size());
         for (Datagram& d : datagrams) {
             if (d.length == 0) continue;
             if (kept && d.acknowledgesOnly) {

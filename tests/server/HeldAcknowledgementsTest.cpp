@@ -3,6 +3,10 @@
 // its deadline; those the connection itself waits on leave at once.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include <enet/enet.h>
 
 #include "protocol/Protocol.h"
@@ -113,6 +117,70 @@ TEST(HeldAcknowledgements, AnAcknowledgementWithNothingToRideInLeavesAtItsDeadli
     EXPECT_EQ(link.kept.Held(), 0u);
     for (int i = 0; i < 200 && link.ClientAwaitsAcknowledgement(); ++i) link.ServiceClient();
     EXPECT_FALSE(link.ClientAwaitsAcknowledgement());
+}
+
+TEST(HeldAcknowledgements, ThoseOfManyPeersPastTheirDeadlineLeaveInTheNextBatchEachToItsPeer) {
+    // Three clients' acknowledgements kept at once; the batch that sends them at their deadline
+    // holds no datagram of its own and runs on a thread that has sent none before, so all it sends
+    // is what it took back.
+    KeepingServer link(0.02);
+    ASSERT_TRUE(link.toClient && link.clientConnected);
+    ENetAddress address = link.ServerAddress();
+    std::vector<ENetHost*> others;
+    std::vector<ENetPeer*> toServer{link.toServer};
+    for (int i = 0; i < 2; ++i) {
+        others.push_back(enet_host_create(nullptr, 1, kChannelCount, 0, 0));
+        toServer.push_back(enet_host_connect(others.back(), &address, kChannelCount, 0));
+    }
+    auto serviceOthers = [&] {
+        ENetEvent event;
+        for (ENetHost* host : others)
+            while (enet_host_service(host, &event, 0) > 0)
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    };
+    auto connected = [&] {
+        for (ENetPeer* peer : toServer)
+            if (peer->state != ENET_PEER_STATE_CONNECTED) return false;
+        return true;
+    };
+    for (int i = 0; i < 500 && !connected(); ++i) {
+        serviceOthers();
+        link.ServiceClient();
+        link.ServerPass();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(connected());
+    // Nothing of the handshakes is kept any more.
+    for (int i = 0; i < 100 && link.kept.Held() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        link.ServerPass();
+    }
+    ASSERT_EQ(link.kept.Held(), 0u);
+
+    uint8_t message[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (ENetPeer* peer : toServer) {
+        enet_peer_send(peer, kReliableChannel, enet_packet_create(message, sizeof(message), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(peer->host);
+    }
+    for (int i = 0; i < 100 && link.kept.Held() < toServer.size(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        link.ServerPass();
+    }
+    ASSERT_EQ(link.kept.Held(), toServer.size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::thread([&] { link.ServerPass(); }).join();
+    EXPECT_EQ(link.kept.Held(), 0u);
+
+    auto acknowledged = [](ENetPeer* peer) { return enet_list_empty(&peer->sentReliableCommands); };
+    for (int i = 0; i < 200; ++i) {
+        serviceOthers();
+        link.ServiceClient();
+        bool all = true;
+        for (ENetPeer* peer : toServer) all = all && acknowledged(peer);
+        if (all) break;
+    }
+    for (size_t i = 0; i < toServer.size(); ++i) EXPECT_TRUE(acknowledged(toServer[i])) << "client " << i;
+    for (ENetHost* host : others) enet_host_destroy(host);
 }
 
 TEST(HeldAcknowledgements, TheAcknowledgementOfADisconnectLeavesAtOnce) {
