@@ -10,7 +10,12 @@ namespace vh {
 
 void Transform::Changed() {
     ++changeVersion;
+    TellAbove();
     ForgetWorld();
+}
+
+void Transform::TellAbove() {
+    for (Transform* t = parentTransform; t; t = t->parentTransform) ++t->belowChanges;
 }
 
 void Transform::ForgetWorld() {
@@ -98,6 +103,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     std::shared_ptr<GameObject> self = owner->shared_from_this();
     Transform* oldParent = parentTransform;
+    TellAbove();  // the subtree it leaves
     if (parentTransform) {
         auto& siblings = parentTransform->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());

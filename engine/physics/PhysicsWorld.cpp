@@ -321,25 +321,28 @@ void PhysicsWorldImpl::Queue(ColliderEntry& c) { queued.push_back(&c); }
 void PhysicsWorldImpl::Sync() {
     // Only the colliders queued since the last sync can have changed, looked at in the order
     // they joined. A collider whose trigger flag changed joins anew, so its pairs begin again.
-    auto take = [&]() -> const std::vector<ColliderEntry*>& {
+    auto take = [&] {
         taken.swap(queued);
         queued.clear();
         std::sort(taken.begin(), taken.end(),
                   [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
         taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
-        return taken;
     };
+    take();
     std::vector<Collider*> flipped;
-    for (ColliderEntry* c : take()) {
+    for (ColliderEntry* c : taken)
         if (c->collider->isTrigger != c->trigger) flipped.push_back(c->collider);
-        else queued.push_back(c);
-    }
-    for (Collider* c : flipped) {
-        Remove(*c);
-        Add(*c);
+    if (!flipped.empty()) {
+        for (ColliderEntry* c : taken)
+            if (c->collider->isTrigger == c->trigger) queued.push_back(c);
+        for (Collider* c : flipped) {
+            Remove(*c);
+            Add(*c);
+        }
+        take();
     }
     for (auto& b : bodies) SyncBody(*b);
-    for (ColliderEntry* c : take())
+    for (ColliderEntry* c : taken)
         if (!c->isPart()) SyncStandalone(*c);
 }
 
@@ -351,7 +354,7 @@ ShapeKey PhysicsWorldImpl::PartKey(const BodyEntry& b, const Collider& collider)
     return key;
 }
 
-bool PhysicsWorldImpl::PartChanged(const BodyEntry& b, ColliderEntry& p, Vector3 rootScale) const {
+bool PhysicsWorldImpl::PartChanged(BodyEntry& b, ColliderEntry& p, Vector3 rootScale) const {
     // The key is made of the geometry, the root's world scale and the local values along the
     // chain from the part up to the root: where none of them changed, neither did the key. The
     // geometry changes only through the collider's shape fields, which mark the entry.
@@ -368,28 +371,55 @@ bool PhysicsWorldImpl::PartChanged(const BodyEntry& b, ColliderEntry& p, Vector3
     return false;
 }
 
-void PhysicsWorldImpl::KeepChain(const BodyEntry& b, ColliderEntry& p) const {
+void PhysicsWorldImpl::KeepChain(BodyEntry& b, ColliderEntry& p) const {
     const Transform& root = b.rigidbody->transform();
     p.rootScale = root.lossyScale();
     p.reshaped = false;
     p.chain.clear();
-    for (const Transform* t = &p.collider->transform(); t && t != &root; t = t->parent())
-        p.chain.emplace_back(t, t->version());
+    const Transform* t = &p.collider->transform();
+    for (; t && t != &root; t = t->parent()) p.chain.emplace_back(t, t->version());
+    if (!t) b.partOutside = true;
+}
+
+void PhysicsWorldImpl::KeepParts(BodyEntry& b) {
+    const Transform& root = b.rigidbody->transform();
+    b.partsScale = root.lossyScale();
+    b.partsVersion = root.belowVersion();
+    b.partsKnown = true;
+}
+
+void PhysicsWorldImpl::KeepPose(BodyEntry& b) {
+    const Transform& root = b.rigidbody->transform();
+    b.pose = WorldPose(root);
+    b.poseVersion = root.worldVersion();
 }
 
 void PhysicsWorldImpl::SyncBody(BodyEntry& b) {
     Rigidbody& rb = *b.rigidbody;
-    if (rb.isKinematic != b.kinematic || !Same(rb.mass, b.massField)) b.dirty = true;
-    Vector3 rootScale = rb.transform().lossyScale();
-    for (ColliderEntry* p : b.parts)
-        if (!b.dirty && p && PartChanged(b, *p, rootScale)) b.dirty = true;
+    const Transform& root = rb.transform();
+    bool settings = std::exchange(b.settingsWritten, false);
+    if (settings && (rb.isKinematic != b.kinematic || !Same(rb.mass, b.massField))) b.dirty = true;
+    // The root's world values read as when the pose was taken while its world version stands, and
+    // the parts' keys are as built while nothing under the root changed (a shape field written
+    // drops partsKnown), unless the root's scale did.
+    bool rootChanged = root.worldVersion() != b.poseVersion;
+    if (!b.dirty && (!b.partsKnown || b.partOutside || root.belowVersion() != b.partsVersion ||
+                     (rootChanged && root.lossyScale() != b.partsScale))) {
+        Vector3 rootScale = root.lossyScale();
+        b.partOutside = false;
+        for (ColliderEntry* p : b.parts)
+            if (!b.dirty && p && PartChanged(b, *p, rootScale)) b.dirty = true;
+        if (!b.dirty) KeepParts(b);
+    }
     if (b.dirty) {
         RebuildBody(b);
         Mark(*b.body);
-    } else if (Pose now = WorldPose(rb.transform()); now != b.pose) {
-        Teleport(b, now);
+    } else if (rootChanged) {
+        Pose was = b.pose;
+        KeepPose(b);
+        if (b.pose != was) Teleport(b);
     }
-    ApplySettings(b);
+    if (settings || stepSeconds != b.dampingStep) ApplySettings(b);
 }
 
 void PhysicsWorldImpl::RebuildBody(BodyEntry& b) {
@@ -397,6 +427,7 @@ void PhysicsWorldImpl::RebuildBody(BodyEntry& b) {
     TakeOut(b);
     Rigidbody& rb = *b.rigidbody;
     b.parts.erase(std::remove(b.parts.begin(), b.parts.end(), nullptr), b.parts.end());
+    b.partOutside = false;
     for (ColliderEntry* p : b.parts) {
         p->key = PartKey(b, *p->collider);
         KeepChain(b, *p);
@@ -461,7 +492,8 @@ void PhysicsWorldImpl::RebuildBody(BodyEntry& b) {
     }
     b.body->setCollisionFlags(flags);
 
-    b.pose = WorldPose(rb.transform());
+    KeepPose(b);
+    KeepParts(b);
     btTransform t = ToBt(b.pose) * b.centerOfMass;
     b.body->setWorldTransform(t);
     b.body->setInterpolationWorldTransform(t);
@@ -474,10 +506,9 @@ void PhysicsWorldImpl::RebuildBody(BodyEntry& b) {
     b.dirty = false;
 }
 
-void PhysicsWorldImpl::Teleport(BodyEntry& b, const Pose& pose) {
+void PhysicsWorldImpl::Teleport(BodyEntry& b) {
     SettleDetection();
-    b.pose = pose;
-    btTransform t = ToBt(pose) * b.centerOfMass;
+    btTransform t = ToBt(b.pose) * b.centerOfMass;
     b.body->setWorldTransform(t);
     // The same interpolation pose: a teleported kinematic body gets no velocity from the jump.
     b.body->setInterpolationWorldTransform(t);
@@ -633,7 +664,7 @@ void PhysicsWorldImpl::WriteBack(BodyEntry& b) {
     Transform& t = b.rigidbody->transform();
     t.SetPosition(FromBt(root.getOrigin()));
     t.SetRotation(FromBt(root.getRotation()));
-    b.pose = WorldPose(t);
+    KeepPose(b);
 }
 
 const std::vector<ColliderEntry*>& PhysicsWorldImpl::Followers() {

@@ -72,7 +72,15 @@ struct BodyEntry {
     btTransform centerOfMass = btTransform::getIdentity();  // the Bullet body's frame relative to the root
     btTransform rootFromBody = btTransform::getIdentity();  // its inverse
     Pose pose;                                  // the root's world pose as last synced or written
+    unsigned poseVersion = 0;                   // the root's world version when `pose` was taken
     bool dirty = true;                          // shape and mass are rebuilt at the next sync
+    // What the parts' keys depend on besides their geometry, as the keys were last found the
+    // same: the root's world scale and its below version (every local value under the root).
+    Vector3 partsScale;
+    unsigned partsVersion = 0;
+    bool partsKnown = false;     // false: the keys are looked at in the next sync
+    bool partOutside = false;    // a part's transform is no longer under the root: looked at every sync
+    bool settingsWritten = true;  // a setting of the rigid body was written since they were applied
     // Settings as applied to Bullet.
     float massField = 0;
     float effectiveMass = 1;
@@ -164,7 +172,8 @@ private:
     void BuildStandalone(ColliderEntry& c, const ShapeKey& key, const Pose& pose);
     void ApplySettings(BodyEntry& b);
     void ApplyForces(BodyEntry& b, float dt);
-    void Teleport(BodyEntry& b, const Pose& pose);
+    // Moves the Bullet body to the pose taken last (KeepPose).
+    void Teleport(BodyEntry& b);
     // After a teleport of an object in the Bullet world.
     void Moved(btCollisionObject& object);
     // Tests the pairs of what was moved since the last collision detection, where Bullet holds
@@ -185,8 +194,11 @@ private:
     ShapeKey PartKey(const BodyEntry& b, const Collider& collider) const;
     // Whether a part's key differs from the one it was built with (recomputed only where the
     // chain it depends on changed).
-    bool PartChanged(const BodyEntry& b, ColliderEntry& p, Vector3 rootScale) const;
-    void KeepChain(const BodyEntry& b, ColliderEntry& p) const;
+    bool PartChanged(BodyEntry& b, ColliderEntry& p, Vector3 rootScale) const;
+    void KeepChain(BodyEntry& b, ColliderEntry& p) const;
+    // Records what the parts' keys were found to depend on, and the root's world pose.
+    void KeepParts(BodyEntry& b);
+    void KeepPose(BodyEntry& b);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
