@@ -147,6 +147,7 @@ void PhysicsWorldImpl::Add(Rigidbody& rb) {
     b.body->setLinearVelocity(ToBt(rb.heldVelocity));
     b.body->setAngularVelocity(ToBt(rb.heldAngularVelocity));
     rb.entry = &b;
+    ++bodyObjects[&rb.gameObject()];
     bodies.push_back(std::move(entry));
     // Colliders below it that were static or part of a body further up are now its own.
     for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true))
@@ -162,6 +163,7 @@ void PhysicsWorldImpl::Remove(Rigidbody& rb) {
     rb.heldVelocity = FromBt(b->body->getLinearVelocity());
     rb.heldAngularVelocity = FromBt(b->body->getAngularVelocity());
     rb.entry = nullptr;
+    if (auto it = bodyObjects.find(&rb.gameObject()); it != bodyObjects.end() && --it->second == 0) bodyObjects.erase(it);
     TakeOut(*b);
     for (auto& c : colliders)
         if (c->body == b) Attach(*c, FindBody(c->collider->gameObject()));
@@ -217,9 +219,13 @@ ColliderEntry* PhysicsWorldImpl::FindCollider(uint32_t serial) const {
 }
 
 BodyEntry* PhysicsWorldImpl::FindBody(GameObject& object) const {
-    for (Transform* t = &object.transform(); t; t = t->parent())
+    // Only the objects known to carry a body are asked for it: a cast that fails is dear, and most
+    // objects on the way up carry none.
+    for (Transform* t = &object.transform(); t; t = t->parent()) {
+        if (!bodyObjects.contains(&t->gameObject())) continue;
         for (auto& component : t->gameObject().AllComponents())
             if (auto* rb = dynamic_cast<Rigidbody*>(component.get()); rb && rb->entry) return rb->entry;
+    }
     return nullptr;
 }
 

@@ -214,6 +214,7 @@ private:
     std::vector<ColliderEntry*> queued;
     std::vector<ColliderEntry*> taken;
     std::unordered_map<const Transform*, std::unique_ptr<WatchedTransform>> watched;
+    std::unordered_map<const GameObject*, int> bodyObjects;  // the objects carrying bodies, with their count
     uint32_t nextSerial = 1;
     bool moved = false;  // something was teleported or rebuilt since the last collision detection
     bool teleported = false;  // something was teleported since the last collision detection
