@@ -150,23 +150,33 @@ void PhysicsWorldImpl::Add(Rigidbody& rb) {
     ++bodyObjects[&rb.gameObject()];
     bodies.push_back(std::move(entry));
     // Colliders below it that were static or part of a body further up are now its own.
-    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true))
-        if (c->entry) Attach(*c->entry, FindBody(c->gameObject()));
+    AttachBelow(rb.transform());
+}
+
+void PhysicsWorldImpl::AttachBelow(const Transform& t) {
+    // The colliders of the subtree in the order of a search (depth first, each object's in the
+    // order of its components), found through the transforms this world watches.
+    if (auto it = watched.find(&t); it != watched.end())
+        for (auto& component : t.gameObject().AllComponents())
+            for (ColliderEntry* c : it->second->colliders)
+                if (c->collider == component.get()) Attach(*c, FindBody(c->collider->gameObject()));
+    for (int i = 0; i < t.childCount(); ++i) AttachBelow(t.GetChild(i));
 }
 
 void PhysicsWorldImpl::Remove(Rigidbody& rb) {
     BodyEntry* b = rb.entry;
     if (!b) return;
-    // Colliders of the body that stay in the world go on without it: a due check sees them first.
-    if (std::any_of(colliders.begin(), colliders.end(), [&](auto& c) { return c->body == b && !Leaving(*c); }))
-        SettleDetection();
+    // Colliders of the body that stay in the world go on without it (in the order they joined the
+    // world): a due check sees them first.
+    std::vector<ColliderEntry*> own = b->members;
+    std::sort(own.begin(), own.end(), [](const ColliderEntry* x, const ColliderEntry* y) { return x->serial < y->serial; });
+    if (std::any_of(own.begin(), own.end(), [&](const ColliderEntry* c) { return !Leaving(*c); })) SettleDetection();
     rb.heldVelocity = FromBt(b->body->getLinearVelocity());
     rb.heldAngularVelocity = FromBt(b->body->getAngularVelocity());
     rb.entry = nullptr;
     if (auto it = bodyObjects.find(&rb.gameObject()); it != bodyObjects.end() && --it->second == 0) bodyObjects.erase(it);
     TakeOut(*b);
-    for (auto& c : colliders)
-        if (c->body == b) Attach(*c, FindBody(c->collider->gameObject()));
+    for (ColliderEntry* c : own) Attach(*c, FindBody(c->collider->gameObject()));
     bodies.erase(std::find_if(bodies.begin(), bodies.end(), [&](auto& e) { return e.get() == b; }));
 }
 
@@ -198,6 +208,7 @@ void PhysicsWorldImpl::Remove(Collider& collider) {
     if (!c) return;
     collider.entry = nullptr;
     Detach(*c);
+    if (c->body) std::erase(c->body->members, c);
     followersKnown = false;
     std::erase(queued, c);
     // The transform stays watched while another collider of this world is on it.
@@ -232,7 +243,9 @@ BodyEntry* PhysicsWorldImpl::FindBody(GameObject& object) const {
 void PhysicsWorldImpl::Attach(ColliderEntry& c, BodyEntry* body) {
     if (c.body == body) return;
     Detach(c);
+    if (c.body) std::erase(c.body->members, &c);
     c.body = body;
+    if (body) body->members.push_back(&c);
     followersKnown = false;
     c.dirty = true;
     Queue(c);
@@ -593,15 +606,18 @@ void PhysicsWorldImpl::SyncStandalone(ColliderEntry& c) {
     const Transform& t = collider.transform();
     // The world pose and scale are as last synced unless the transform or one above it changed,
     // and the geometry is the one built unless a shape field was written since.
-    if (!c.dirty && !c.reshaped && t.worldVersion() == c.worldVersion) return;
-    ColliderGeometry geometry = c.dirty || c.reshaped ? collider.geometry() : c.key.geometry;
+    bool reshape = c.dirty || c.reshaped;
+    if (!reshape && t.worldVersion() == c.worldVersion) return;
     c.reshaped = false;
+    ColliderGeometry fresh;
+    if (reshape) fresh = collider.geometry();
+    const ColliderGeometry& geometry = reshape ? fresh : c.key.geometry;
     // The world values are read once; the pose is ColliderPose's.
     Vector3 scale = t.lossyScale();
     Quaternion rotation = t.rotation();
     Pose pose{t.position() + rotation * Vector3::Scale(scale, geometry.center), rotation};
     c.worldVersion = t.worldVersion();
-    if (c.dirty || geometry != c.key.geometry || scale != c.key.scale) {
+    if (c.dirty || (reshape && geometry != c.key.geometry) || scale != c.key.scale) {
         BuildStandalone(c, {geometry, scale, {}}, pose);
         Mark(*c.object);
     } else if (pose != c.pose) {

@@ -69,6 +69,7 @@ struct BodyEntry {
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCollisionShape> ownShape;  // compound or empty shape; a single part's own otherwise
     std::vector<ColliderEntry*> parts;           // in the order of the shape's children; null where removed
+    std::vector<ColliderEntry*> members;         // every collider whose body this is: its parts and the triggers it carries
     btTransform centerOfMass = btTransform::getIdentity();  // the Bullet body's frame relative to the root
     btTransform rootFromBody = btTransform::getIdentity();  // its inverse
     Pose pose;                                  // the root's world pose as last synced or written
@@ -153,6 +154,8 @@ public:
 
 private:
     BodyEntry* FindBody(GameObject& object) const;
+    // Attaches each collider at or below `t` to the body it now belongs to.
+    void AttachBelow(const Transform& t);
     void Attach(ColliderEntry& c, BodyEntry* body);
     void Detach(ColliderEntry& c);
     // Whether a body or collider is on its way out of the world: removed, or on an object being

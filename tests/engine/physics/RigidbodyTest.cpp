@@ -287,6 +287,28 @@ TEST_F(RigidbodyTest, ReparentingOrScalingWhatIsBelowTheRootReshapesTheBody) {
     }
 }
 
+TEST_F(RigidbodyTest, ABodyBelowAnotherTakesTheCollidersUnderItAndGivesThemBackWhenRemoved) {
+    GameObject* arm = nullptr;
+    Rigidbody& rb = TwoBoxes(arm);
+    app.Step(kStep);
+    Rigidbody& inner = arm->AddComponent<Rigidbody>();
+    inner.useGravity = false;
+    struct Phase {
+        const char* what;
+        float inertia;  // of the outer body about the vertical through its centre of mass
+    };
+    float centre = 8 * 3 / 9.0f;
+    float both = 1 * 2 / 12.0f + centre * centre + 8 * 8 / 12.0f + 8 * (3 - centre) * (3 - centre);
+    for (Phase p : {Phase{"the small box alone", 9 * 2 / 12.0f}, Phase{"both boxes again", both}}) {
+        SCOPED_TRACE(p.what);
+        rb.SetAngularVelocity(Vector3::Zero());
+        rb.AddTorque({0, 1, 0});
+        app.Step(kStep);
+        EXPECT_NEAR(rb.angularVelocity().y, kStep / p.inertia, 1e-6f);
+        inner.SetEnabled(false);
+    }
+}
+
 TEST_F(RigidbodyTest, WritingAPartsShapeAfterTheBodyWasBuiltReshapesTheBody) {
     struct Case {
         const char* what;
