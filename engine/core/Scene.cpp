@@ -71,12 +71,6 @@ Ref<GameObject> Scene::Spawn(std::string_view templateName, GameObject* parent, 
     return Ref<GameObject>(*root);
 }
 
-void Scene::BuildAsleep(const std::function<void()>& build) {
-    ++buildDepth;
-    build();
-    --buildDepth;
-}
-
 void Scene::Awaken(GameObject& object) {
     object.live = true;
     if (!object.activeInHierarchy()) {

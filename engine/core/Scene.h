@@ -124,7 +124,12 @@ private:
 
     // Runs `build` with every object it creates left unawakened (a scene or template under
     // construction); nested builds wake with the outermost one.
-    void BuildAsleep(const std::function<void()>& build);
+    template <class F>
+    void BuildAsleep(F&& build) {
+        ++buildDepth;
+        build();
+        --buildDepth;
+    }
     // Makes a built object and everything below it live: Awake and OnEnable where active.
     void Awaken(GameObject& object);
     // Takes in survivors from the previous scene.
