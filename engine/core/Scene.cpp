@@ -27,6 +27,7 @@ Scene::~Scene() {
     routines.clear();
     delayed.clear();
     destroyQueue.clear();
+    knownExtensions.Clear();
     extensions.clear();
     roots.clear();
 }
