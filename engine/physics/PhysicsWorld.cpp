@@ -317,13 +317,6 @@ std::vector<const btCollisionObject*> PhysicsWorldImpl::Objects() const {
     return out;
 }
 
-ColliderEntry* PhysicsWorldImpl::PartAt(const btCollisionObject* object, int childIndex) {
-    if (object->getUserIndex() == kColliderObject) return static_cast<ColliderEntry*>(object->getUserPointer());
-    auto* b = static_cast<BodyEntry*>(object->getUserPointer());
-    if (b->parts.size() == 1) return b->parts[0];
-    return childIndex >= 0 && childIndex < static_cast<int>(b->parts.size()) ? b->parts[childIndex] : nullptr;
-}
-
 BodyEntry* PhysicsWorldImpl::BodyOf(const btCollisionObject* object) {
     if (object->getUserIndex() == kColliderObject) return static_cast<ColliderEntry*>(object->getUserPointer())->body;
     return static_cast<BodyEntry*>(object->getUserPointer());
@@ -340,11 +333,12 @@ void PhysicsWorldImpl::Queue(ColliderEntry& c) { queued.push_back(&c); }
 void PhysicsWorldImpl::Sync() {
     // Only the colliders queued since the last sync can have changed, looked at in the order
     // they joined. A collider whose trigger flag changed joins anew, so its pairs begin again.
+    // The queue is mostly in that order already (the same objects move in the same order every frame).
     auto take = [&] {
         taken.swap(queued);
         queued.clear();
-        std::sort(taken.begin(), taken.end(),
-                  [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
+        auto bySerial = [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; };
+        if (!std::is_sorted(taken.begin(), taken.end(), bySerial)) std::sort(taken.begin(), taken.end(), bySerial);
         taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
     };
     take();

@@ -135,8 +135,14 @@ public:
 
     // The registered collider with this serial, or null.
     ColliderEntry* FindCollider(uint32_t serial) const;
-    // The collider of a Bullet object hit or touched at a shape child index.
-    static ColliderEntry* PartAt(const btCollisionObject* object, int childIndex);
+    // The collider of a Bullet object hit or touched at a shape child index (read for every
+    // contact point after every step).
+    static ColliderEntry* PartAt(const btCollisionObject* object, int childIndex) {
+        if (object->getUserIndex() == kColliderObject) return static_cast<ColliderEntry*>(object->getUserPointer());
+        const auto& parts = static_cast<BodyEntry*>(object->getUserPointer())->parts;
+        if (parts.size() == 1) return parts[0];
+        return childIndex >= 0 && childIndex < static_cast<int>(parts.size()) ? parts[childIndex] : nullptr;
+    }
     // Whether every child index of the Bullet object names the same collider.
     static bool SinglePart(const btCollisionObject* object) {
         return object->getUserIndex() == kColliderObject || static_cast<BodyEntry*>(object->getUserPointer())->parts.size() == 1;
