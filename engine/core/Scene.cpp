@@ -182,6 +182,7 @@ void Scene::Register(Component& c) {
     Enlist(c);
     c.pendingStart = true;
     pendingStarts.push_back(&c);
+    startsDue = true;
 }
 
 void Scene::NotifyActivation(GameObject& object, bool nowActive, bool changeRoot) {
@@ -189,6 +190,7 @@ void Scene::NotifyActivation(GameObject& object, bool nowActive, bool changeRoot
     if (!changeRoot && !object.active) return;
     if (nowActive) {
         object.live = true;
+        startsDue = true;
         AwakenComponents(object);
     } else {
         for (auto& c : object.components) {
@@ -264,6 +266,7 @@ void Scene::Adopt(std::shared_ptr<GameObject> object) {
             if (c->awoken && !c->destroyed) {
                 Enlist(*c);
                 if (!c->started) pendingStarts.push_back(c.get());
+                startsDue = true;
             }
         for (auto& child : o.xform.children) move(*child);
     };
@@ -305,7 +308,10 @@ void Scene::MoveRoutinesTo(Scene& next, const std::vector<std::shared_ptr<GameOb
 }
 
 void Scene::RunPendingStarts() {
-    std::vector<Component*> keep;
+    if (!startsDue) return;
+    startsDue = false;
+    std::vector<Component*>& keep = startsKept;
+    keep.clear();
     for (size_t i = 0; i < pendingStarts.size(); ++i) {
         Component* c = pendingStarts[i];
         if (c->destroyed || c->started) continue;

@@ -227,6 +227,10 @@ private:
     int passing = -1;                      // the phase list a pass is walking, if any
     std::vector<Component*> arriving;      // enlisted during that pass, in creation order
     std::vector<Component*> pendingStarts;    // awakened, Start not yet run
+    std::vector<Component*> startsKept;       // scratch for the pass over them
+    // A component joined the list, or one was enabled or an object activated, since the last
+    // pass: only then can a waiting component have become ready to start.
+    bool startsDue = false;
     std::vector<RoutineEntry> routines;
     std::vector<std::shared_ptr<GameObject>> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
