@@ -64,8 +64,10 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-    SetPosition(p);
-    SetRotation(q);
+    // One change for both: the parent's values that each is measured against stay as they are.
+    localPos = parentTransform ? parentTransform->InverseTransformPoint(p) : p;
+    localRot = (parentTransform ? parentTransform->rotation().Inverse() * q : q).Normalized();
+    Changed();
 }
 
 void Transform::Rotate(Vector3 eulerDegrees) {

@@ -678,8 +678,7 @@ void PhysicsWorldImpl::WriteBack(BodyEntry& b) {
         body.setAngularVelocity(w * (max / w.length()));
     btTransform root = body.getWorldTransform() * b.rootFromBody;
     Transform& t = b.rigidbody->transform();
-    t.SetPosition(FromBt(root.getOrigin()));
-    t.SetRotation(FromBt(root.getRotation()));
+    t.SetPositionAndRotation(FromBt(root.getOrigin()), FromBt(root.getRotation()));
     KeepPose(b);
 }
 
