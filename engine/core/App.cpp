@@ -1,6 +1,5 @@
 #include "engine/core/App.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,22 +37,12 @@ App::~App() {
         CurrentScope scope(this);
         scene.reset();
         limbo.reset();
-        known.clear();
+        known.Clear();
         services.clear();
         systems.clear();
     }
     // Whoever was current before stays so, unless it was this App.
     if (current == this) current = nullptr;
-}
-
-size_t App::NextServiceSlot() {
-    static std::atomic<size_t> next{0};
-    return next++;
-}
-
-void App::Remember(size_t slot, void* service) const {
-    if (slot >= known.size()) known.resize(slot + 1, nullptr);
-    known[slot] = service;
 }
 
 void App::NoneCurrent() {

@@ -42,6 +42,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeSlots.h"
 
 namespace vh {
 
@@ -116,7 +117,7 @@ public:
     // with T(). For what the App must have been given (an engine system), use FindService.
     template <class T>
     T& Service() {
-        if (void* known = Known(ServiceSlot<T>())) return *static_cast<T*>(known);
+        if (void* found = known.Find<T>()) return *static_cast<T*>(found);
         auto& slot = services[std::type_index(typeid(T))];
         if (!slot) {
             if constexpr (std::is_constructible_v<T, App&>)
@@ -124,23 +125,23 @@ public:
             else
                 slot = std::make_shared<T>();
         }
-        Remember(ServiceSlot<T>(), slot.get());
+        known.Keep<T>(slot.get());
         return *std::static_pointer_cast<T>(slot);
     }
     // The App's service of type T, or null when none was made or installed.
     template <class T>
     T* FindService() const {
-        if (void* known = Known(ServiceSlot<T>())) return static_cast<T*>(known);
+        if (void* found = known.Find<T>()) return static_cast<T*>(found);
         auto it = services.find(std::type_index(typeid(T)));
         if (it == services.end()) return nullptr;
-        Remember(ServiceSlot<T>(), it->second.get());
+        known.Keep<T>(it->second.get());
         return static_cast<T*>(it->second.get());
     }
     // Makes `service` the App's T, in place of any before it.
     template <class T>
     void SetService(std::shared_ptr<T> service) {
         services[std::type_index(typeid(T))] = std::move(service);
-        known.clear();
+        known.Clear();
     }
     // Installs an engine system: it takes its place in the frame after those installed before it,
     // and becomes the App's service of type T.
@@ -185,20 +186,8 @@ private:
     std::unique_ptr<Scene> limbo;  // holds peeked templates
     int pendingLoad = -1;
     bool isPaused = false;
-    // A number for each service type, given on first use: its place in `known`.
-    template <class T>
-    static size_t ServiceSlot() {
-        static const size_t slot = NextServiceSlot();
-        return slot;
-    }
-    static size_t NextServiceSlot();
-    void* Known(size_t slot) const { return slot < known.size() ? known[slot] : nullptr; }
-    void Remember(size_t slot, void* service) const;
-
     std::map<std::type_index, std::shared_ptr<void>> services;
-    // The services found so far by slot, so that the lookups of every frame need not search
-    // the map (whose type keys compare by name).
-    mutable std::vector<void*> known;
+    mutable TypeSlots known;  // the services found so far
     std::vector<std::shared_ptr<EngineSystem>> systems;  // in frame order; each also a service
     std::unique_ptr<ProfileStore> profile;
 };

@@ -33,6 +33,7 @@ bool Component::isActiveAndEnabled() const { return isEnabled && !destroyed && o
 void Component::SetEnabled(bool value) {
     if (isEnabled == value) return;
     isEnabled = value;
+    if (value && owner) owner->scene().startsDue = true;
     if (!awoken || destroyed || !owner->activeInHierarchy()) return;
     if (value && !enableNotified) {
         SetEnableNotified(true);

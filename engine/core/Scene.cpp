@@ -27,6 +27,7 @@ Scene::~Scene() {
     routines.clear();
     delayed.clear();
     destroyQueue.clear();
+    knownExtensions.Clear();
     extensions.clear();
     roots.clear();
 }
@@ -69,12 +70,6 @@ Ref<GameObject> Scene::Spawn(std::string_view templateName, GameObject* parent, 
     // A spawn inside another template's build wakes with it.
     if (buildDepth == 0) Awaken(*root);
     return Ref<GameObject>(*root);
-}
-
-void Scene::BuildAsleep(const std::function<void()>& build) {
-    ++buildDepth;
-    build();
-    --buildDepth;
 }
 
 void Scene::Awaken(GameObject& object) {
@@ -187,6 +182,7 @@ void Scene::Register(Component& c) {
     Enlist(c);
     c.pendingStart = true;
     pendingStarts.push_back(&c);
+    startsDue = true;
 }
 
 void Scene::NotifyActivation(GameObject& object, bool nowActive, bool changeRoot) {
@@ -194,6 +190,7 @@ void Scene::NotifyActivation(GameObject& object, bool nowActive, bool changeRoot
     if (!changeRoot && !object.active) return;
     if (nowActive) {
         object.live = true;
+        startsDue = true;
         AwakenComponents(object);
     } else {
         for (auto& c : object.components) {
@@ -269,6 +266,7 @@ void Scene::Adopt(std::shared_ptr<GameObject> object) {
             if (c->awoken && !c->destroyed) {
                 Enlist(*c);
                 if (!c->started) pendingStarts.push_back(c.get());
+                startsDue = true;
             }
         for (auto& child : o.xform.children) move(*child);
     };
@@ -310,7 +308,10 @@ void Scene::MoveRoutinesTo(Scene& next, const std::vector<std::shared_ptr<GameOb
 }
 
 void Scene::RunPendingStarts() {
-    std::vector<Component*> keep;
+    if (!startsDue) return;
+    startsDue = false;
+    std::vector<Component*>& keep = startsKept;
+    keep.clear();
     for (size_t i = 0; i < pendingStarts.size(); ++i) {
         Component* c = pendingStarts[i];
         if (c->destroyed || c->started) continue;

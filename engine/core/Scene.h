@@ -14,6 +14,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/TypeSlots.h"
 #include "engine/core/Component.h"
 
 namespace vh {
@@ -94,14 +95,15 @@ public:
     // A per-scene extension of type T, made on first use with T(Scene&).
     template <class T>
     T& Extension() {
+        if (void* found = knownExtensions.Find<T>()) return *static_cast<T*>(found);
         auto& slot = extensions[std::type_index(typeid(T))];
         if (!slot) slot = std::make_unique<T>(*this);
+        knownExtensions.Keep<T>(slot.get());
         return static_cast<T&>(*slot);
     }
     template <class T>
     T* FindExtension() const {
-        auto it = extensions.find(std::type_index(typeid(T)));
-        return it == extensions.end() ? nullptr : static_cast<T*>(it->second.get());
+        return static_cast<T*>(knownExtensions.Find<T>());
     }
 
     // Frame phases, called by the App in its frame order (a benchmark may time one alone).
@@ -124,7 +126,12 @@ private:
 
     // Runs `build` with every object it creates left unawakened (a scene or template under
     // construction); nested builds wake with the outermost one.
-    void BuildAsleep(const std::function<void()>& build);
+    template <class F>
+    void BuildAsleep(F&& build) {
+        ++buildDepth;
+        build();
+        --buildDepth;
+    }
     // Makes a built object and everything below it live: Awake and OnEnable where active.
     void Awaken(GameObject& object);
     // Takes in survivors from the previous scene.
@@ -220,11 +227,16 @@ private:
     int passing = -1;                      // the phase list a pass is walking, if any
     std::vector<Component*> arriving;      // enlisted during that pass, in creation order
     std::vector<Component*> pendingStarts;    // awakened, Start not yet run
+    std::vector<Component*> startsKept;       // scratch for the pass over them
+    // A component joined the list, or one was enabled or an object activated, since the last
+    // pass: only then can a waiting component have become ready to start.
+    bool startsDue = false;
     std::vector<RoutineEntry> routines;
     std::vector<std::shared_ptr<GameObject>> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
     std::vector<DelayedDestroy> delayed;
     std::map<std::type_index, std::unique_ptr<SceneExtension>> extensions;
+    TypeSlots knownExtensions;  // each of `extensions`, by type
     int buildDepth = 0;  // objects under construction stay unawakened until this drops back to 0
     size_t registryHoles = 0;  // null entries in the registry
     unsigned registryChanges = 0;

@@ -10,7 +10,12 @@ namespace vh {
 
 void Transform::Changed() {
     ++changeVersion;
+    TellAbove();
     ForgetWorld();
+}
+
+void Transform::TellAbove() {
+    for (Transform* t = parentTransform; t; t = t->parentTransform) ++t->belowChanges;
 }
 
 void Transform::ForgetWorld() {
@@ -59,8 +64,10 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-    SetPosition(p);
-    SetRotation(q);
+    // One change for both: the parent's values that each is measured against stay as they are.
+    localPos = parentTransform ? parentTransform->InverseTransformPoint(p) : p;
+    localRot = (parentTransform ? parentTransform->rotation().Inverse() * q : q).Normalized();
+    Changed();
 }
 
 void Transform::Rotate(Vector3 eulerDegrees) {
@@ -98,6 +105,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     std::shared_ptr<GameObject> self = owner->shared_from_this();
     Transform* oldParent = parentTransform;
+    TellAbove();  // the subtree it leaves
     if (parentTransform) {
         auto& siblings = parentTransform->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());

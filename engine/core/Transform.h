@@ -85,6 +85,10 @@ public:
     // Incremented whenever the world pose or scale may have changed (a change here or above);
     // equal values mean the world values read the same as when it was last looked at.
     unsigned worldVersion() const { return worldChanges; }
+    // Incremented on every change of the local pose or parent of a transform below this one (one
+    // that joins or leaves the subtree included): equal values mean every transform below reads
+    // the same local values, in the same places, as when it was last looked at.
+    unsigned belowVersion() const { return belowChanges; }
     // Sets (or with null clears) the one watcher of this transform.
     void Watch(TransformWatcher* w) { watcher = w; }
     TransformWatcher* watcherOf() const { return watcher; }
@@ -92,8 +96,10 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
-    // After a change of the local pose or the parent: drops the world values kept here and below.
+    // After a change of the local pose or the parent: drops the world values kept here and below,
+    // and tells the transforms above.
     void Changed();
+    void TellAbove();
     void ForgetWorld();
     // Brings the kept world values up to date from the parent's.
     void KnowWorld() const {
@@ -109,6 +115,7 @@ private:
     Vector3 localScl = Vector3::One();
     unsigned changeVersion = 0;
     unsigned worldChanges = 0;
+    unsigned belowChanges = 0;
     TransformWatcher* watcher = nullptr;
     // World values kept since the last change. A transform whose values are known has a parent
     // whose values are known, so forgetting stops at a transform that already forgot.

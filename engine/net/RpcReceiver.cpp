@@ -21,8 +21,8 @@ RpcReceiver::Outcome RpcReceiver::Receive(std::string_view name, const std::vect
     // through a copy that outlives a reallocation.
     for (size_t i = 0, count = handlers.size(); i < count; ++i) {
         if (handlers[i].name != name) continue;
-        auto call = handlers[i].call;
-        if (call(args))
+        Target t = handlers[i].target;
+        if (t.call(*this, t.method, args))
             outcome = Outcome::Ran;
         else if (outcome == Outcome::NoHandler)
             outcome = Outcome::Mismatched;
@@ -33,7 +33,7 @@ RpcReceiver::Outcome RpcReceiver::Receive(std::string_view name, const std::vect
 std::string RpcReceiver::Signatures(std::string_view name) const {
     std::string out;
     for (const Handler& h : handlers)
-        if (h.name == name) out += (out.empty() ? "" : " ") + Join(h.kinds);
+        if (h.name == name) out += (out.empty() ? "" : " ") + Join(*h.kinds);
     return out;
 }
 

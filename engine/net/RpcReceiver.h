@@ -6,10 +6,11 @@
 //
 // A call reaches every handler of its name on every component of the addressed object; a
 // handler runs only when the call's arguments have exactly its parameter types, in order.
-#include <functional>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,26 +31,40 @@ public:
 protected:
     template <class C, class... A>
     void RegisterRpc(std::string name, void (C::*method)(A...)) {
-        C* self = dynamic_cast<C*>(this);
-        handlers.push_back({std::move(name), {KindFor<A>()...},
-                            [self, method](const std::vector<Value>& args) {
-                                return Call(self, method, args, std::index_sequence_for<A...>{});
-                            }});
+        static_assert(std::is_base_of_v<RpcReceiver, C>, "a handler is a method of the receiver's own class");
+        static const std::vector<protocol::ValueKind> kinds{KindFor<A>()...};
+        Target target{&Call<C, A...>, {}};
+        static_assert(sizeof(method) <= sizeof(target.method));
+        std::memcpy(target.method, &method, sizeof(method));
+        handlers.push_back({std::move(name), &kinds, target});
     }
 
 private:
+    // A registration costs no allocation beyond its name: the parameter kinds are shared by every
+    // handler of one signature, and the method is kept as its bytes, called through the function
+    // made for its class and signature.
+    struct Target {
+        bool (*call)(RpcReceiver& self, const unsigned char* method, const std::vector<Value>& args);
+        alignas(void*) unsigned char method[2 * sizeof(void*)];
+    };
     struct Handler {
         std::string name;
-        std::vector<protocol::ValueKind> kinds;
-        std::function<bool(const std::vector<Value>&)> call;
+        const std::vector<protocol::ValueKind>* kinds;
+        Target target;
     };
 
-    template <class C, class... A, size_t... I>
-    static bool Call(C* self, void (C::*method)(A...), const std::vector<Value>& args, std::index_sequence<I...>) {
+    template <class C, class... A>
+    static bool Call(RpcReceiver& self, const unsigned char* bytes, const std::vector<Value>& args) {
         if (args.size() != sizeof...(A)) return false;
+        void (C::*method)(A...);
+        std::memcpy(&method, bytes, sizeof(method));
+        return Invoke(static_cast<C&>(self), method, args, std::index_sequence_for<A...>{});
+    }
+    template <class C, class... A, size_t... I>
+    static bool Invoke(C& self, void (C::*method)(A...), const std::vector<Value>& args, std::index_sequence<I...>) {
         std::tuple<std::decay_t<A>...> values;
         if (!(FromValue(args[I], std::get<I>(values)) && ...)) return false;
-        (self->*method)(std::get<I>(values)...);
+        (self.*method)(std::get<I>(values)...);
         return true;
     }
 

@@ -7,9 +7,10 @@ namespace vh {
 
 Rigidbody* Collider::attachedRigidbody() const { return entry && entry->body ? entry->body->rigidbody : nullptr; }
 
-void Collider::ShapeChanged() {
+void Collider::FieldWritten() {
     if (!entry) return;
     entry->reshaped = true;
+    if (entry->body) entry->body->partsKnown = false;
     entry->world->Queue(*entry);
 }
 

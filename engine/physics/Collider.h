@@ -6,6 +6,7 @@
 // that enter it (OnTriggerEnter on both sides).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/MarkedField.h"
 
 namespace vh {
 
@@ -27,22 +28,10 @@ struct ColliderGeometry {
 
 class Collider;
 
-// A field of a collider that shapes what the physics world holds: it reads as its value, and
-// writing it tells the world, which takes the change over at its next step.
+// A field of a collider that shapes what the physics world holds: writing it tells the world,
+// which takes the change over at its next step.
 template <class T>
-class ShapeField {
-public:
-    ShapeField(Collider& owner, T initial) : owner(owner), value(initial) {}
-    ShapeField(const ShapeField&) = delete;
-    ShapeField& operator=(const T& v);
-    ShapeField& operator=(const ShapeField& other) { return *this = other.value; }
-    operator const T&() const { return value; }
-    const T& get() const { return value; }
-
-private:
-    Collider& owner;
-    T value;
-};
+using ShapeField = MarkedField<Collider, T>;
 
 class Collider : public Component {
 public:
@@ -57,18 +46,11 @@ public:
     void OnDisable() override;
 
     // A shape field changed: the world looks at this collider again at its next sync.
-    void ShapeChanged();
+    void FieldWritten();
 
 private:
     friend class PhysicsWorldImpl;
     ColliderEntry* entry = nullptr;  // set while the collider is in a world
 };
-
-template <class T>
-ShapeField<T>& ShapeField<T>::operator=(const T& v) {
-    value = v;
-    owner.ShapeChanged();
-    return *this;
-}
 
 }  // namespace vh

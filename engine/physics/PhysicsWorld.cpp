@@ -147,24 +147,36 @@ void PhysicsWorldImpl::Add(Rigidbody& rb) {
     b.body->setLinearVelocity(ToBt(rb.heldVelocity));
     b.body->setAngularVelocity(ToBt(rb.heldAngularVelocity));
     rb.entry = &b;
+    ++bodyObjects[&rb.gameObject()];
     bodies.push_back(std::move(entry));
     // Colliders below it that were static or part of a body further up are now its own.
-    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true))
-        if (c->entry) Attach(*c->entry, FindBody(c->gameObject()));
+    AttachBelow(rb.transform());
+}
+
+void PhysicsWorldImpl::AttachBelow(const Transform& t) {
+    // The colliders of the subtree in the order of a search (depth first, each object's in the
+    // order of its components), found through the transforms this world watches.
+    if (auto it = watched.find(&t); it != watched.end())
+        for (auto& component : t.gameObject().AllComponents())
+            for (ColliderEntry* c : it->second->colliders)
+                if (c->collider == component.get()) Attach(*c, FindBody(c->collider->gameObject()));
+    for (int i = 0; i < t.childCount(); ++i) AttachBelow(t.GetChild(i));
 }
 
 void PhysicsWorldImpl::Remove(Rigidbody& rb) {
     BodyEntry* b = rb.entry;
     if (!b) return;
-    // Colliders of the body that stay in the world go on without it: a due check sees them first.
-    if (std::any_of(colliders.begin(), colliders.end(), [&](auto& c) { return c->body == b && !Leaving(*c); }))
-        SettleDetection();
+    // Colliders of the body that stay in the world go on without it (in the order they joined the
+    // world): a due check sees them first.
+    std::vector<ColliderEntry*> own = b->members;
+    std::sort(own.begin(), own.end(), [](const ColliderEntry* x, const ColliderEntry* y) { return x->serial < y->serial; });
+    if (std::any_of(own.begin(), own.end(), [&](const ColliderEntry* c) { return !Leaving(*c); })) SettleDetection();
     rb.heldVelocity = FromBt(b->body->getLinearVelocity());
     rb.heldAngularVelocity = FromBt(b->body->getAngularVelocity());
     rb.entry = nullptr;
+    if (auto it = bodyObjects.find(&rb.gameObject()); it != bodyObjects.end() && --it->second == 0) bodyObjects.erase(it);
     TakeOut(*b);
-    for (auto& c : colliders)
-        if (c->body == b) Attach(*c, FindBody(c->collider->gameObject()));
+    for (ColliderEntry* c : own) Attach(*c, FindBody(c->collider->gameObject()));
     bodies.erase(std::find_if(bodies.begin(), bodies.end(), [&](auto& e) { return e.get() == b; }));
 }
 
@@ -196,6 +208,7 @@ void PhysicsWorldImpl::Remove(Collider& collider) {
     if (!c) return;
     collider.entry = nullptr;
     Detach(*c);
+    if (c->body) std::erase(c->body->members, c);
     followersKnown = false;
     std::erase(queued, c);
     // The transform stays watched while another collider of this world is on it.
@@ -217,16 +230,22 @@ ColliderEntry* PhysicsWorldImpl::FindCollider(uint32_t serial) const {
 }
 
 BodyEntry* PhysicsWorldImpl::FindBody(GameObject& object) const {
-    for (Transform* t = &object.transform(); t; t = t->parent())
+    // Only the objects known to carry a body are asked for it: a cast that fails is dear, and most
+    // objects on the way up carry none.
+    for (Transform* t = &object.transform(); t; t = t->parent()) {
+        if (!bodyObjects.contains(&t->gameObject())) continue;
         for (auto& component : t->gameObject().AllComponents())
             if (auto* rb = dynamic_cast<Rigidbody*>(component.get()); rb && rb->entry) return rb->entry;
+    }
     return nullptr;
 }
 
 void PhysicsWorldImpl::Attach(ColliderEntry& c, BodyEntry* body) {
     if (c.body == body) return;
     Detach(c);
+    if (c.body) std::erase(c.body->members, &c);
     c.body = body;
+    if (body) body->members.push_back(&c);
     followersKnown = false;
     c.dirty = true;
     Queue(c);
@@ -298,13 +317,6 @@ std::vector<const btCollisionObject*> PhysicsWorldImpl::Objects() const {
     return out;
 }
 
-ColliderEntry* PhysicsWorldImpl::PartAt(const btCollisionObject* object, int childIndex) {
-    if (object->getUserIndex() == kColliderObject) return static_cast<ColliderEntry*>(object->getUserPointer());
-    auto* b = static_cast<BodyEntry*>(object->getUserPointer());
-    if (b->parts.size() == 1) return b->parts[0];
-    return childIndex >= 0 && childIndex < static_cast<int>(b->parts.size()) ? b->parts[childIndex] : nullptr;
-}
-
 BodyEntry* PhysicsWorldImpl::BodyOf(const btCollisionObject* object) {
     if (object->getUserIndex() == kColliderObject) return static_cast<ColliderEntry*>(object->getUserPointer())->body;
     return static_cast<BodyEntry*>(object->getUserPointer());
@@ -321,25 +333,29 @@ void PhysicsWorldImpl::Queue(ColliderEntry& c) { queued.push_back(&c); }
 void PhysicsWorldImpl::Sync() {
     // Only the colliders queued since the last sync can have changed, looked at in the order
     // they joined. A collider whose trigger flag changed joins anew, so its pairs begin again.
-    auto take = [&]() -> const std::vector<ColliderEntry*>& {
+    // The queue is mostly in that order already (the same objects move in the same order every frame).
+    auto take = [&] {
         taken.swap(queued);
         queued.clear();
-        std::sort(taken.begin(), taken.end(),
-                  [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
+        auto bySerial = [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; };
+        if (!std::is_sorted(taken.begin(), taken.end(), bySerial)) std::sort(taken.begin(), taken.end(), bySerial);
         taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
-        return taken;
     };
+    take();
     std::vector<Collider*> flipped;
-    for (ColliderEntry* c : take()) {
+    for (ColliderEntry* c : taken)
         if (c->collider->isTrigger != c->trigger) flipped.push_back(c->collider);
-        else queued.push_back(c);
-    }
-    for (Collider* c : flipped) {
-        Remove(*c);
-        Add(*c);
+    if (!flipped.empty()) {
+        for (ColliderEntry* c : taken)
+            if (c->collider->isTrigger == c->trigger) queued.push_back(c);
+        for (Collider* c : flipped) {
+            Remove(*c);
+            Add(*c);
+        }
+        take();
     }
     for (auto& b : bodies) SyncBody(*b);
-    for (ColliderEntry* c : take())
+    for (ColliderEntry* c : taken)
         if (!c->isPart()) SyncStandalone(*c);
 }
 
@@ -351,7 +367,7 @@ ShapeKey PhysicsWorldImpl::PartKey(const BodyEntry& b, const Collider& collider)
     return key;
 }
 
-bool PhysicsWorldImpl::PartChanged(const BodyEntry& b, ColliderEntry& p, Vector3 rootScale) const {
+bool PhysicsWorldImpl::PartChanged(BodyEntry& b, ColliderEntry& p, Vector3 rootScale) const {
     // The key is made of the geometry, the root's world scale and the local values along the
     // chain from the part up to the root: where none of them changed, neither did the key. The
     // geometry changes only through the collider's shape fields, which mark the entry.
@@ -368,28 +384,55 @@ bool PhysicsWorldImpl::PartChanged(const BodyEntry& b, ColliderEntry& p, Vector3
     return false;
 }
 
-void PhysicsWorldImpl::KeepChain(const BodyEntry& b, ColliderEntry& p) const {
+void PhysicsWorldImpl::KeepChain(BodyEntry& b, ColliderEntry& p) const {
     const Transform& root = b.rigidbody->transform();
     p.rootScale = root.lossyScale();
     p.reshaped = false;
     p.chain.clear();
-    for (const Transform* t = &p.collider->transform(); t && t != &root; t = t->parent())
-        p.chain.emplace_back(t, t->version());
+    const Transform* t = &p.collider->transform();
+    for (; t && t != &root; t = t->parent()) p.chain.emplace_back(t, t->version());
+    if (!t) b.partOutside = true;
+}
+
+void PhysicsWorldImpl::KeepParts(BodyEntry& b) {
+    const Transform& root = b.rigidbody->transform();
+    b.partsScale = root.lossyScale();
+    b.partsVersion = root.belowVersion();
+    b.partsKnown = true;
+}
+
+void PhysicsWorldImpl::KeepPose(BodyEntry& b) {
+    const Transform& root = b.rigidbody->transform();
+    b.pose = WorldPose(root);
+    b.poseVersion = root.worldVersion();
 }
 
 void PhysicsWorldImpl::SyncBody(BodyEntry& b) {
     Rigidbody& rb = *b.rigidbody;
-    if (rb.isKinematic != b.kinematic || !Same(rb.mass, b.massField)) b.dirty = true;
-    Vector3 rootScale = rb.transform().lossyScale();
-    for (ColliderEntry* p : b.parts)
-        if (!b.dirty && p && PartChanged(b, *p, rootScale)) b.dirty = true;
+    const Transform& root = rb.transform();
+    bool settings = std::exchange(b.settingsWritten, false);
+    if (settings && (rb.isKinematic != b.kinematic || !Same(rb.mass, b.massField))) b.dirty = true;
+    // The root's world values read as when the pose was taken while its world version stands, and
+    // the parts' keys are as built while nothing under the root changed (a shape field written
+    // drops partsKnown), unless the root's scale did.
+    bool rootChanged = root.worldVersion() != b.poseVersion;
+    if (!b.dirty && (!b.partsKnown || b.partOutside || root.belowVersion() != b.partsVersion ||
+                     (rootChanged && root.lossyScale() != b.partsScale))) {
+        Vector3 rootScale = root.lossyScale();
+        b.partOutside = false;
+        for (ColliderEntry* p : b.parts)
+            if (!b.dirty && p && PartChanged(b, *p, rootScale)) b.dirty = true;
+        if (!b.dirty) KeepParts(b);
+    }
     if (b.dirty) {
         RebuildBody(b);
         Mark(*b.body);
-    } else if (Pose now = WorldPose(rb.transform()); now != b.pose) {
-        Teleport(b, now);
+    } else if (rootChanged) {
+        Pose was = b.pose;
+        KeepPose(b);
+        if (b.pose != was) Teleport(b);
     }
-    ApplySettings(b);
+    if (settings || stepSeconds != b.dampingStep) ApplySettings(b);
 }
 
 void PhysicsWorldImpl::RebuildBody(BodyEntry& b) {
@@ -397,6 +440,7 @@ void PhysicsWorldImpl::RebuildBody(BodyEntry& b) {
     TakeOut(b);
     Rigidbody& rb = *b.rigidbody;
     b.parts.erase(std::remove(b.parts.begin(), b.parts.end(), nullptr), b.parts.end());
+    b.partOutside = false;
     for (ColliderEntry* p : b.parts) {
         p->key = PartKey(b, *p->collider);
         KeepChain(b, *p);
@@ -461,7 +505,8 @@ void PhysicsWorldImpl::RebuildBody(BodyEntry& b) {
     }
     b.body->setCollisionFlags(flags);
 
-    b.pose = WorldPose(rb.transform());
+    KeepPose(b);
+    KeepParts(b);
     btTransform t = ToBt(b.pose) * b.centerOfMass;
     b.body->setWorldTransform(t);
     b.body->setInterpolationWorldTransform(t);
@@ -474,10 +519,9 @@ void PhysicsWorldImpl::RebuildBody(BodyEntry& b) {
     b.dirty = false;
 }
 
-void PhysicsWorldImpl::Teleport(BodyEntry& b, const Pose& pose) {
+void PhysicsWorldImpl::Teleport(BodyEntry& b) {
     SettleDetection();
-    b.pose = pose;
-    btTransform t = ToBt(pose) * b.centerOfMass;
+    btTransform t = ToBt(b.pose) * b.centerOfMass;
     b.body->setWorldTransform(t);
     // The same interpolation pose: a teleported kinematic body gets no velocity from the jump.
     b.body->setInterpolationWorldTransform(t);
@@ -556,15 +600,18 @@ void PhysicsWorldImpl::SyncStandalone(ColliderEntry& c) {
     const Transform& t = collider.transform();
     // The world pose and scale are as last synced unless the transform or one above it changed,
     // and the geometry is the one built unless a shape field was written since.
-    if (!c.dirty && !c.reshaped && t.worldVersion() == c.worldVersion) return;
-    ColliderGeometry geometry = c.dirty || c.reshaped ? collider.geometry() : c.key.geometry;
+    bool reshape = c.dirty || c.reshaped;
+    if (!reshape && t.worldVersion() == c.worldVersion) return;
     c.reshaped = false;
+    ColliderGeometry fresh;
+    if (reshape) fresh = collider.geometry();
+    const ColliderGeometry& geometry = reshape ? fresh : c.key.geometry;
     // The world values are read once; the pose is ColliderPose's.
     Vector3 scale = t.lossyScale();
     Quaternion rotation = t.rotation();
     Pose pose{t.position() + rotation * Vector3::Scale(scale, geometry.center), rotation};
     c.worldVersion = t.worldVersion();
-    if (c.dirty || geometry != c.key.geometry || scale != c.key.scale) {
+    if (c.dirty || (reshape && geometry != c.key.geometry) || scale != c.key.scale) {
         BuildStandalone(c, {geometry, scale, {}}, pose);
         Mark(*c.object);
     } else if (pose != c.pose) {
@@ -631,9 +678,8 @@ void PhysicsWorldImpl::WriteBack(BodyEntry& b) {
         body.setAngularVelocity(w * (max / w.length()));
     btTransform root = body.getWorldTransform() * b.rootFromBody;
     Transform& t = b.rigidbody->transform();
-    t.SetPosition(FromBt(root.getOrigin()));
-    t.SetRotation(FromBt(root.getRotation()));
-    b.pose = WorldPose(t);
+    t.SetPositionAndRotation(FromBt(root.getOrigin()), FromBt(root.getRotation()));
+    KeepPose(b);
 }
 
 const std::vector<ColliderEntry*>& PhysicsWorldImpl::Followers() {

@@ -55,6 +55,10 @@ void Rigidbody::AddTorque(Vector3 torque) {
     if (Accept(*this, torque, "torque")) pendingTorque += torque;
 }
 
+void Rigidbody::FieldWritten() {
+    if (entry) entry->settingsWritten = true;
+}
+
 void Rigidbody::OnEnable() { scene().Extension<PhysicsWorld>().Add(*this); }
 
 void Rigidbody::OnDisable() {

@@ -3,9 +3,10 @@
 // one moving body of the scene's physics world. The physics step moves the object's transform;
 // setting the transform's position or rotation teleports the body there.
 //
-// The public fields are read at every physics step, so a change takes effect in the next one.
+// A change of a public field takes effect in the next physics step.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/MarkedField.h"
 #include "engine/physics/RigidbodyConstraints.h"
 
 namespace vh {
@@ -13,14 +14,21 @@ namespace vh {
 struct BodyEntry;
 class PhysicsWorldImpl;
 
+class Rigidbody;
+
+// A setting of a rigid body that the physics world applies to its Bullet body: writing it tells
+// the world, which takes the change over at its next step.
+template <class T>
+using BodySetting = MarkedField<Rigidbody, T>;
+
 class Rigidbody : public Component {
 public:
-    float mass = 1;             // kg; a value that is not positive and finite counts as 1
-    float drag = 0;             // 1/s: each step multiplies the velocity by 1 / (1 + drag × step)
-    float angularDrag = 0.05f;  // 1/s: the same for the angular velocity
-    bool useGravity = true;     // gravity (0, −9.81, 0)
-    bool isKinematic = false;   // moved only by its transform; pushes dynamic bodies, is not pushed
-    RigidbodyConstraints constraints = RigidbodyConstraints::None;  // frozen world axes
+    BodySetting<float> mass{*this, 1};             // kg; a value that is not positive and finite counts as 1
+    BodySetting<float> drag{*this, 0};             // 1/s: each step multiplies the velocity by 1 / (1 + drag × step)
+    BodySetting<float> angularDrag{*this, 0.05f};  // 1/s: the same for the angular velocity
+    BodySetting<bool> useGravity{*this, true};     // gravity (0, −9.81, 0)
+    BodySetting<bool> isKinematic{*this, false};   // moved only by its transform; pushes dynamic bodies, is not pushed
+    BodySetting<RigidbodyConstraints> constraints{*this, RigidbodyConstraints::None};  // frozen world axes
     float maxAngularVelocity = 7;  // rad/s; the angular speed is cut to this after forces and steps
 
     // World velocity of the body's centre of mass, m/s.
@@ -38,6 +46,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+    // A setting changed: the world applies the settings again at its next sync.
+    void FieldWritten();
 
 private:
     friend class PhysicsWorldImpl;

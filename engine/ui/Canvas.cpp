@@ -44,7 +44,10 @@ Rect RectTransform::ScreenRect() const {
     if (Transform* p = transform().parent())
         if (auto* pr = p->gameObject().GetComponent<RectTransform>()) parentRect = pr->ScreenRect();
     if (gameObject().GetComponent<Canvas>()) return parentRect;
+    return ScreenRectIn(parentRect, scale);
+}
 
+Rect RectTransform::ScreenRectIn(const Rect& parentRect, float scale) const {
     Vector2 lo{parentRect.x + anchorMin.x * parentRect.width, parentRect.y + anchorMin.y * parentRect.height};
     Vector2 hi{parentRect.x + anchorMax.x * parentRect.width, parentRect.y + anchorMax.y * parentRect.height};
     if (followsWorldObject) lo = hi = WorldObjectOnScreen();
@@ -105,13 +108,21 @@ void InputField::Update() {
 }
 
 namespace {
-// Depth first in draw order; the last hit wins.
-void Visit(GameObject& o, Vector2 p, Graphic*& hit) {
+// Depth first in draw order; the last hit wins. Each rectangle is worked out once, from the one
+// it lies in (`parentRect`: its parent's, or the screen's) and the canvas at or above its parent.
+void Visit(GameObject& o, Vector2 p, const Rect& parentRect, Canvas* above, Graphic*& hit) {
     if (!o.activeSelf()) return;
-    for (Graphic* g : o.GetComponents<Graphic>())
-        if (g->raycastTarget && g->enabled() && g->color.a > 0.001f)
-            if (auto* rt = o.GetComponent<RectTransform>(); rt && rt->ScreenRect().Contains(p)) hit = g;
-    for (int i = 0; i < o.transform().childCount(); ++i) Visit(o.transform().GetChild(i).gameObject(), p, hit);
+    auto* rt = o.GetComponent<RectTransform>();
+    Canvas* own = o.GetComponent<Canvas>();
+    Canvas* canvas = own ? own : above;
+    const App& app = o.app();
+    Rect rect{0, 0, static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)};
+    if (rt) rect = own ? parentRect : rt->ScreenRectIn(parentRect, canvas ? canvas->ScaleFactor() : 1.0f);
+    if (rt && rect.Contains(p))
+        for (auto& c : o.AllComponents())
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->isDestroyed())
+                if (g->raycastTarget && g->enabled() && g->color.a > 0.001f) hit = g;
+    for (int i = 0; i < o.transform().childCount(); ++i) Visit(o.transform().GetChild(i).gameObject(), p, rect, canvas, hit);
 }
 }  // namespace
 
@@ -122,8 +133,12 @@ Graphic* CanvasSystem::HitTest(Scene& scene, Vector2 p) {
     Graphic* hit = nullptr;
     for (Canvas* c : canvases) {
         // Only root canvases; nested ones are visited with their parent.
-        if (c->transform().parent() && c->transform().parent()->gameObject().GetComponentInParent<Canvas>()) continue;
-        Visit(c->gameObject(), p, hit);
+        Transform* parent = c->transform().parent();
+        if (parent && parent->gameObject().GetComponentInParent<Canvas>()) continue;
+        // The rectangle a root canvas lies in: its parent's, where the parent has one, or the screen.
+        auto* pr = parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+        Rect screen{0, 0, static_cast<float>(scene.app().screenWidth), static_cast<float>(scene.app().screenHeight)};
+        Visit(c->gameObject(), p, pr ? pr->ScreenRect() : screen, nullptr, hit);
     }
     return hit;
 }

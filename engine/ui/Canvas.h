@@ -43,6 +43,9 @@ public:
 
     // The rectangle on the screen, in pixels with the origin at the bottom left.
     Rect ScreenRect() const;
+    // The same, given the rectangle it lies in (its parent's, or the screen's) and its canvas's
+    // scale factor; the rectangle of an object carrying a canvas is the one it lies in.
+    Rect ScreenRectIn(const Rect& parentRect, float scale) const;
     // The size in reference pixels (what sizeDelta gives once the anchors are applied).
     Vector2 Size() const;
     Canvas* canvas() const;

@@ -69,10 +69,19 @@ struct BodyEntry {
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCollisionShape> ownShape;  // compound or empty shape; a single part's own otherwise
     std::vector<ColliderEntry*> parts;           // in the order of the shape's children; null where removed
+    std::vector<ColliderEntry*> members;         // every collider whose body this is: its parts and the triggers it carries
     btTransform centerOfMass = btTransform::getIdentity();  // the Bullet body's frame relative to the root
     btTransform rootFromBody = btTransform::getIdentity();  // its inverse
     Pose pose;                                  // the root's world pose as last synced or written
+    unsigned poseVersion = 0;                   // the root's world version when `pose` was taken
     bool dirty = true;                          // shape and mass are rebuilt at the next sync
+    // What the parts' keys depend on besides their geometry, as the keys were last found the
+    // same: the root's world scale and its below version (every local value under the root).
+    Vector3 partsScale;
+    unsigned partsVersion = 0;
+    bool partsKnown = false;     // false: the keys are looked at in the next sync
+    bool partOutside = false;    // a part's transform is no longer under the root: looked at every sync
+    bool settingsWritten = true;  // a setting of the rigid body was written since they were applied
     // Settings as applied to Bullet.
     float massField = 0;
     float effectiveMass = 1;
@@ -126,8 +135,14 @@ public:
 
     // The registered collider with this serial, or null.
     ColliderEntry* FindCollider(uint32_t serial) const;
-    // The collider of a Bullet object hit or touched at a shape child index.
-    static ColliderEntry* PartAt(const btCollisionObject* object, int childIndex);
+    // The collider of a Bullet object hit or touched at a shape child index (read for every
+    // contact point after every step).
+    static ColliderEntry* PartAt(const btCollisionObject* object, int childIndex) {
+        if (object->getUserIndex() == kColliderObject) return static_cast<ColliderEntry*>(object->getUserPointer());
+        const auto& parts = static_cast<BodyEntry*>(object->getUserPointer())->parts;
+        if (parts.size() == 1) return parts[0];
+        return childIndex >= 0 && childIndex < static_cast<int>(parts.size()) ? parts[childIndex] : nullptr;
+    }
     // Whether every child index of the Bullet object names the same collider.
     static bool SinglePart(const btCollisionObject* object) {
         return object->getUserIndex() == kColliderObject || static_cast<BodyEntry*>(object->getUserPointer())->parts.size() == 1;
@@ -145,6 +160,8 @@ public:
 
 private:
     BodyEntry* FindBody(GameObject& object) const;
+    // Attaches each collider at or below `t` to the body it now belongs to.
+    void AttachBelow(const Transform& t);
     void Attach(ColliderEntry& c, BodyEntry* body);
     void Detach(ColliderEntry& c);
     // Whether a body or collider is on its way out of the world: removed, or on an object being
@@ -164,7 +181,8 @@ private:
     void BuildStandalone(ColliderEntry& c, const ShapeKey& key, const Pose& pose);
     void ApplySettings(BodyEntry& b);
     void ApplyForces(BodyEntry& b, float dt);
-    void Teleport(BodyEntry& b, const Pose& pose);
+    // Moves the Bullet body to the pose taken last (KeepPose).
+    void Teleport(BodyEntry& b);
     // After a teleport of an object in the Bullet world.
     void Moved(btCollisionObject& object);
     // Tests the pairs of what was moved since the last collision detection, where Bullet holds
@@ -185,8 +203,11 @@ private:
     ShapeKey PartKey(const BodyEntry& b, const Collider& collider) const;
     // Whether a part's key differs from the one it was built with (recomputed only where the
     // chain it depends on changed).
-    bool PartChanged(const BodyEntry& b, ColliderEntry& p, Vector3 rootScale) const;
-    void KeepChain(const BodyEntry& b, ColliderEntry& p) const;
+    bool PartChanged(BodyEntry& b, ColliderEntry& p, Vector3 rootScale) const;
+    void KeepChain(BodyEntry& b, ColliderEntry& p) const;
+    // Records what the parts' keys were found to depend on, and the root's world pose.
+    void KeepParts(BodyEntry& b);
+    void KeepPose(BodyEntry& b);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -202,6 +223,7 @@ private:
     std::vector<ColliderEntry*> queued;
     std::vector<ColliderEntry*> taken;
     std::unordered_map<const Transform*, std::unique_ptr<WatchedTransform>> watched;
+    std::unordered_map<const GameObject*, int> bodyObjects;  // the objects carrying bodies, with their count
     uint32_t nextSerial = 1;
     bool moved = false;  // something was teleported or rebuilt since the last collision detection
     bool teleported = false;  // something was teleported since the last collision detection

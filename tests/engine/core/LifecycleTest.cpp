@@ -1,6 +1,7 @@
 // The object model: lifecycle and frame order, routines, handles, destruction, scene loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -83,6 +84,44 @@ TEST_F(JournalTest, InactiveObjectWakesOnlyWhenActivated) {
     probe->gameObject().SetActive(false);
     app.Step(0.02f);
     EXPECT_EQ(lines, (std::vector<std::string>{"p.OnDisable"}));
+}
+
+// A component held back before its Start (disabled, or its object or a parent made inactive)
+// waits through any number of frames and starts as soon as it is back, before its first update.
+TEST_F(JournalTest, AComponentHeldBackBeforeItsStartStartsWhenItIsBack) {
+    struct Case {
+        const char* what;
+        void (*hold)(Probe& p, GameObject& parent);
+        void (*release)(Probe& p, GameObject& parent);
+    };
+    const Case cases[] = {
+        {"disabled", [](Probe& p, GameObject&) { p.SetEnabled(false); }, [](Probe& p, GameObject&) { p.SetEnabled(true); }},
+        {"object inactive", [](Probe& p, GameObject&) { p.gameObject().SetActive(false); },
+         [](Probe& p, GameObject&) { p.gameObject().SetActive(true); }},
+        {"parent inactive", [](Probe&, GameObject& parent) { parent.SetActive(false); },
+         [](Probe&, GameObject& parent) { parent.SetActive(true); }},
+        {"moved out from under an inactive parent", [](Probe&, GameObject& parent) { parent.SetActive(false); },
+         [](Probe& p, GameObject&) { p.transform().SetParent(nullptr); }},
+    };
+    app.RegisterScene("S", [](Scene&) {});
+    app.LoadScene("S");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene& scene = *app.activeScene();
+        GameObject& parent = scene.CreateObject("parent");
+        Probe& probe = scene.CreateObject("o", &parent).AddComponent<Probe>();
+        c.hold(probe, parent);
+        app.StepFrames(3);
+        lines.clear();
+        c.release(probe, parent);
+        app.Step(0.01f);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "p.Start"), 1);
+        auto update = std::find(lines.begin(), lines.end(), "p.Update");
+        EXPECT_TRUE(update != lines.end() && std::find(lines.begin(), update, "p.Start") != update);
+        GameObject* movedOut = probe.transform().parent() ? nullptr : &probe.gameObject();
+        scene.DestroyImmediate(parent);
+        if (movedOut) scene.DestroyImmediate(*movedOut);
+    }
 }
 
 TEST_F(JournalTest, DisabledComponentGetsNoUpdates) {

@@ -176,6 +176,33 @@ TEST_F(RigidbodyTest, KinematicBodyFollowsOnlyItsTransformUntilMadeDynamic) {
     EXPECT_EQ(rb.velocity().x, 0);  // the force added while kinematic is gone
 }
 
+TEST_F(RigidbodyTest, SettingsWrittenAfterTheBodyWasBuiltTakeEffectInTheNextStep) {
+    struct Case {
+        const char* what;
+        void (*write)(Rigidbody& rb);
+        Vector3 expectedVelocity;  // after one step from (10, 0, 0) with a force of (0, 0, 10)
+    };
+    const Case cases[] = {
+        {"gravity", [](Rigidbody& rb) { rb.useGravity = true; }, {10, -9.81f * kStep, 10 * kStep}},
+        {"drag", [](Rigidbody& rb) { rb.drag = 5; }, Vector3{10, 0, 10 * kStep} / (1 + 5 * kStep)},
+        {"constraints", [](Rigidbody& rb) { rb.constraints = RigidbodyConstraints::FreezePositionX; }, {0, 0, 10 * kStep}},
+        {"mass", [](Rigidbody& rb) { rb.mass = 4; }, {10, 0, 2.5f * kStep}},
+        {"kinematic", [](Rigidbody& rb) { rb.isKinematic = true; }, {0, 0, 0}},
+    };
+    float height = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rigidbody& rb = FloatingBody(c.what, {0, height += 50, 0});
+        app.Step(kStep);
+        app.Step(kStep);
+        c.write(rb);
+        rb.SetVelocity({10, 0, 0});
+        rb.AddForce({0, 0, 10});
+        app.Step(kStep);
+        ExpectNear(rb.velocity(), c.expectedVelocity, 1e-4f);
+    }
+}
+
 TEST_F(RigidbodyTest, AngularSpeedIsCutToItsMaximum) {
     Rigidbody& rb = FloatingBody("box", {0, 0, 0});
     rb.maxAngularVelocity = 7;
@@ -218,6 +245,68 @@ TEST_F(RigidbodyTest, MovingAnObjectBetweenAPartAndTheRootReshapesTheBody) {
     float centre = 8 * 6 / 9.0f;
     float inertia = 1 * 2 / 12.0f + 1 * centre * centre + 8 * 8 / 12.0f + 8 * (6 - centre) * (6 - centre);
     EXPECT_NEAR(rb.angularVelocity().y, kStep / inertia, 1e-6f);
+}
+
+TEST_F(RigidbodyTest, ReparentingOrScalingWhatIsBelowTheRootReshapesTheBody) {
+    // After the change the large box lies `at` from the small one, and every length is `scale`
+    // times what it was.
+    struct Case {
+        const char* what;
+        void (*change)(GameObject& root, GameObject& arm, GameObject& offset);
+        float at, scale;
+    };
+    const Case cases[] = {
+        {"arm under the offset", [](GameObject&, GameObject& arm, GameObject& offset) {
+             arm.transform().SetParent(&offset.transform(), false);
+         }, 6, 1},
+        {"root scaled", [](GameObject& root, GameObject&, GameObject&) { root.transform().SetLocalScale({2, 2, 2}); }, 6, 2},
+        // Out from under the root the part stays the body's, measured in the world.
+        {"arm taken out and moved", [](GameObject&, GameObject& arm, GameObject&) {
+             arm.transform().SetParent(nullptr);
+             arm.transform().Translate({3, 0, 0});
+         }, 6, 1},
+    };
+    float height = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* arm = nullptr;
+        Rigidbody& rb = TwoBoxes(arm);
+        GameObject& root = rb.gameObject();
+        root.transform().SetPosition({0, height += 50, 0});
+        GameObject& offset = scene().CreateObject("offset", &root);
+        offset.transform().SetLocalPosition({3, 0, 0});
+        app.Step(kStep);
+        app.Step(kStep);
+        c.change(root, *arm, offset);
+        rb.AddTorque({0, 1, 0});
+        app.Step(kStep);
+        float centre = 8 * c.at / 9;
+        float s2 = c.scale * c.scale;
+        float inertia = 1 * 2 * s2 / 12.0f + 1 * centre * centre + 8 * 8 * s2 / 12.0f + 8 * (c.at - centre) * (c.at - centre);
+        EXPECT_NEAR(rb.angularVelocity().y, kStep / inertia, 1e-6f);
+    }
+}
+
+TEST_F(RigidbodyTest, ABodyBelowAnotherTakesTheCollidersUnderItAndGivesThemBackWhenRemoved) {
+    GameObject* arm = nullptr;
+    Rigidbody& rb = TwoBoxes(arm);
+    app.Step(kStep);
+    Rigidbody& inner = arm->AddComponent<Rigidbody>();
+    inner.useGravity = false;
+    struct Phase {
+        const char* what;
+        float inertia;  // of the outer body about the vertical through its centre of mass
+    };
+    float centre = 8 * 3 / 9.0f;
+    float both = 1 * 2 / 12.0f + centre * centre + 8 * 8 / 12.0f + 8 * (3 - centre) * (3 - centre);
+    for (Phase p : {Phase{"the small box alone", 9 * 2 / 12.0f}, Phase{"both boxes again", both}}) {
+        SCOPED_TRACE(p.what);
+        rb.SetAngularVelocity(Vector3::Zero());
+        rb.AddTorque({0, 1, 0});
+        app.Step(kStep);
+        EXPECT_NEAR(rb.angularVelocity().y, kStep / p.inertia, 1e-6f);
+        inner.SetEnabled(false);
+    }
 }
 
 TEST_F(RigidbodyTest, WritingAPartsShapeAfterTheBodyWasBuiltReshapesTheBody) {

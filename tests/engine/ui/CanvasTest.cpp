@@ -152,6 +152,45 @@ TEST(ModalCanvas, TakesThePointerAndTheBackKeyFromTheGameBeneath) {
 
 }  // namespace
 
+// A press lands on the topmost raycast target whose screen rectangle holds it, wherever the
+// rectangle comes from: a scaled parent, a parent without a rectangle (the screen's), a canvas
+// nested in another with a scale of its own.
+TEST(CanvasHitTest, FindsTheTopmostTargetWhoseScreenRectangleHoldsThePoint) {
+    App app;
+    app.screenWidth = 2560;
+    app.screenHeight = 1440;
+    app.Install(std::make_unique<CanvasSystem>());
+    std::vector<std::pair<const char*, Image*>> targets;
+    app.RegisterScene("S", [&](Scene& s) {
+        auto& canvas = s.CreateObject("Canvas");
+        canvas.AddComponent<Canvas>();
+        canvas.AddComponent<RectTransform>();
+        auto image = [&](const char* name, GameObject* parent, Vector2 at, Vector2 size) -> GameObject& {
+            auto& o = s.CreateObject(name, parent);
+            auto& rt = o.AddComponent<RectTransform>();
+            rt.anchoredPosition = at;
+            rt.sizeDelta = size;
+            targets.emplace_back(name, &o.AddComponent<Image>());
+            return o;
+        };
+        GameObject& scaled = image("scaled", &canvas, {-300, 0}, {200, 200});
+        scaled.transform().SetLocalScale({1.5f, 1.5f, 1});
+        image("inScaled", &scaled, {30, 30}, {50, 50});
+        image("overScreen", &s.CreateObject("plain", &scaled), {300, 0}, {100, 100});
+        auto& nested = s.CreateObject("nested", &canvas);
+        nested.AddComponent<Canvas>().referenceResolution = {640, 360};
+        nested.AddComponent<RectTransform>();
+        image("inNested", &nested, {0, -100}, {40, 40});
+    });
+    app.LoadScene("S");
+    for (auto [name, image] : targets) {
+        SCOPED_TRACE(name);
+        Vector2 centre = image->GetComponent<RectTransform>()->ScreenRect().Center();
+        EXPECT_EQ(CanvasSystem::HitTest(*app.activeScene(), centre), image);
+    }
+    EXPECT_EQ(CanvasSystem::HitTest(*app.activeScene(), {5, 5}), nullptr);
+}
+
 // A label on a canvas under a world object stands at that object's point on the screen (plus its
 // own offset) and moves with it; behind the camera it is off the screen.
 TEST(WorldLabel, FollowsTheProjectedPointOfTheObjectItsCanvasHangsUnder) {

@@ -1,0 +1,12 @@
+#include "engine/core/TypeSlots.h"
+
+#include <atomic>
+
+namespace vh {
+
+size_t TypeSlots::NextSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
+}  // namespace vh
