@@ -11,6 +11,13 @@ using namespace vh;
 
 namespace {
 
+// Loads an empty scene into `app` and returns it.
+Scene& LoadEmptyScene(App& app) {
+    app.RegisterScene("S", [](Scene&) {});
+    app.LoadScene("S");
+    return *app.activeScene();
+}
+
 std::vector<std::string>* journal = nullptr;
 
 // Writes every lifecycle call it receives into the journal, prefixed with its label.
@@ -58,9 +65,7 @@ TEST_F(JournalTest, SpawnAwakesBeforeReturningAndStartsBeforeFirstUpdate) {
         o.AddComponent<Probe>().label = "t";
         return o;
     });
-    app.RegisterScene("S", [](Scene&) {});
-    app.LoadScene("S");
-    Ref<GameObject> t = app.activeScene()->Instantiate("T", {1, 2, 3}, Quaternion::Identity());
+    Ref<GameObject> t = LoadEmptyScene(app).Instantiate("T", {1, 2, 3}, Quaternion::Identity());
     EXPECT_EQ(lines, (std::vector<std::string>{"t.Awake", "t.OnEnable"}));
     EXPECT_EQ(t->transform().position(), Vector3(1, 2, 3));
     lines.clear();
@@ -103,8 +108,7 @@ TEST_F(JournalTest, AComponentHeldBackBeforeItsStartStartsWhenItIsBack) {
         {"moved out from under an inactive parent", [](Probe&, GameObject& parent) { parent.SetActive(false); },
          [](Probe& p, GameObject&) { p.transform().SetParent(nullptr); }},
     };
-    app.RegisterScene("S", [](Scene&) {});
-    app.LoadScene("S");
+    LoadEmptyScene(app);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Scene& scene = *app.activeScene();
@@ -508,9 +512,7 @@ TEST(UpdatePasses, WhatAnEarlierComponentDoesToALaterOneTakesEffectInTheSamePass
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         App app;
-        app.RegisterScene("S", [](Scene&) {});
-        app.LoadScene("S");
-        Scene& scene = *app.activeScene();
+        Scene& scene = LoadEmptyScene(app);
         auto& meddler = scene.CreateObject("first").AddComponent<Meddler>();
         GameObject& later = scene.CreateObject("later");
         Ref<Counter> counter(later.AddComponent<Counter>());
@@ -528,9 +530,7 @@ TEST(UpdatePasses, WhatAnEarlierComponentDoesToALaterOneTakesEffectInTheSamePass
 
 TEST(UpdatePasses, AComponentAddedInAPassStartsAndUpdatesFromTheNextFrame) {
     App app;
-    app.RegisterScene("S", [](Scene&) {});
-    app.LoadScene("S");
-    Scene& scene = *app.activeScene();
+    Scene& scene = LoadEmptyScene(app);
     auto& meddler = scene.CreateObject("first").AddComponent<Meddler>();
     GameObject& later = scene.CreateObject("later");
     meddler.other = &later;
@@ -547,9 +547,7 @@ TEST(UpdatePasses, AComponentAddedInAPassStartsAndUpdatesFromTheNextFrame) {
 
 TEST(UpdatePasses, ComponentsAddedInAPassJoinInCreationOrderAndOneDestroyedThereNeverRuns) {
     App app;
-    app.RegisterScene("S", [](Scene&) {});
-    app.LoadScene("S");
-    Scene& scene = *app.activeScene();
+    Scene& scene = LoadEmptyScene(app);
     auto& meddler = scene.CreateObject("first").AddComponent<Meddler>();
     meddler.other = &scene.CreateObject("holder");
     auto& after = meddler.other->AddComponent<Counter>();  // later in the same pass
@@ -599,9 +597,7 @@ public:
 
 TEST(UpdatePasses, AComponentOutOfThemIsUpdatedAgainInItsPlaceOnceItsChildrenTellIt) {
     App app;
-    app.RegisterScene("S", [](Scene&) {});
-    app.LoadScene("S");
-    Scene& scene = *app.activeScene();
+    Scene& scene = LoadEmptyScene(app);
     std::vector<std::string> notes;
     GameObject* objects[3];
     for (int i = 0; i < 3; ++i) {
@@ -698,9 +694,7 @@ std::vector<size_t> CountEachNumbered(Scene& s, std::integer_sequence<int, N...>
 
 TEST(Searches, BeyondTheKeptListsStillFindWhatJoinedAndLeft) {
     App app;
-    app.RegisterScene("S", [](Scene&) {});
-    app.LoadScene("S");
-    Scene& s = *app.activeScene();
+    Scene& s = LoadEmptyScene(app);
     constexpr int kTypes = 70;  // more types than the scene keeps lists for
     auto numbers = std::make_integer_sequence<int, kTypes>{};
     EXPECT_EQ(CountEachNumbered(s, numbers), std::vector<size_t>(kTypes, 0));
@@ -716,9 +710,7 @@ TEST(Searches, BeyondTheKeptListsStillFindWhatJoinedAndLeft) {
 
 TEST(UpdatePasses, CreationOrderHoldsAfterMostOfTheRegistryWasDestroyed) {
     App app;
-    app.RegisterScene("S", [](Scene&) {});
-    app.LoadScene("S");
-    Scene& scene = *app.activeScene();
+    Scene& scene = LoadEmptyScene(app);
     std::vector<std::string> notes;
     std::vector<GameObject*> objects;
     auto add = [&](int i) {
